@@ -1,0 +1,40 @@
+// Builds small bitmap fonts in the FNT 2.0 layout, for tests and examples.
+#ifndef TESTING_FNT_H
+#define TESTING_FNT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// A font of glyphs at most 8 pixels wide, so one byte a row, most significant
+// bit leftmost. glyphs[k] holds the rows of code first + k, top row first;
+// every glyph has the same number of rows.
+struct Fnt {
+  std::uint8_t first = 32;
+  std::uint8_t last = 32;
+  std::vector<std::string> glyphs;
+
+  std::size_t height() const { return glyphs.empty() ? 0 : glyphs.front().size(); }
+  // Where build() puts the bitmap of `code`: right after the character table.
+  std::size_t glyph_offset(int code) const;
+  // A font of codes first to last whose glyph for code c has the bytes
+  // c, c + 1, ... (mod 256) in its rows, so that every row tells its origin.
+  static Fnt numbered(std::uint8_t first, std::uint8_t last, std::size_t height);
+};
+
+// The bytes of the font's file.
+std::string build(const Fnt& font);
+
+// Reads a font from a drawing: a line starting with a decimal code begins
+// that code's glyph, each following line of "#" and "." is one pixel row, and
+// any other line is a comment. Codes not drawn between the lowest and the
+// highest drawn are blank. Throws std::runtime_error on a malformed drawing.
+Fnt parse_drawing(std::string_view drawing);
+
+}  // namespace kit
+
+#endif

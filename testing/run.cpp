@@ -1,0 +1,173 @@
+#include "run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace kit {
+namespace {
+
+[[noreturn]] void throw_errno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+  Pipe() {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) throw_errno("pipe");
+    read_end = ends[0];
+    write_end = ends[1];
+  }
+  ~Pipe() {
+    close_read();
+    close_write();
+  }
+  void close_read() {
+    if (read_end >= 0) close(std::exchange(read_end, -1));
+  }
+  void close_write() {
+    if (write_end >= 0) close(std::exchange(write_end, -1));
+  }
+};
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void exec_child(const Command& command, const std::filesystem::path& folder,
+                             std::vector<char*>& argv, Pipe& in, Pipe& out, Pipe& err) {
+  int stdin_fd = in.read_end;
+  if (command.stdin_path) stdin_fd = open(command.stdin_path->c_str(), O_RDONLY);
+  int stdout_fd = out.write_end;
+  if (command.stdout_path) stdout_fd = open(command.stdout_path->c_str(), O_WRONLY);
+  if (stdin_fd < 0 || stdout_fd < 0 || dup2(stdin_fd, 0) < 0 || dup2(stdout_fd, 1) < 0 ||
+      dup2(err.write_end, 2) < 0 || chdir(folder.c_str()) != 0)
+    _exit(126);
+  signal(SIGPIPE, SIG_DFL);
+  execv(command.program.c_str(), argv.data());
+  _exit(127);
+}
+
+// Feeds `input` to the child and collects what it writes, all at once, so
+// that no pipe fills up while the other side waits.
+void exchange(std::string_view input, Pipe& in, Pipe& out, Pipe& err, Outcome& outcome) {
+  if (input.empty()) in.close_write();
+  std::array<char, 65536> buffer;
+  while (in.write_end >= 0 || out.read_end >= 0 || err.read_end >= 0) {
+    std::array<pollfd, 3> fds{
+        {{in.write_end, POLLOUT, 0}, {out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw_errno("poll");
+    }
+    if (fds[0].revents != 0) {
+      const ssize_t put = write(in.write_end, input.data(), input.size());
+      if (put > 0) input.remove_prefix(static_cast<std::size_t>(put));
+      if (put < 0 || input.empty()) in.close_write();
+    }
+    for (auto [fd, text] : {std::pair{&fds[1], &outcome.out}, std::pair{&fds[2], &outcome.err}}) {
+      if (fd->revents == 0) continue;
+      const ssize_t got = read(fd->fd, buffer.data(), buffer.size());
+      if (got > 0) {
+        text->append(buffer.data(), static_cast<std::size_t>(got));
+      } else {
+        (fd == &fds[1] ? out : err).close_read();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Scratch::Scratch() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw_errno("mkdtemp");
+  path_ = pattern;
+}
+
+Scratch::~Scratch() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void Scratch::write(std::string_view name, std::string_view bytes) const {
+  std::ofstream file(path_ / name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) throw std::runtime_error("cannot write " + (path_ / name).string());
+}
+
+std::optional<std::string> Scratch::read(std::string_view name) const {
+  if (!std::filesystem::is_regular_file(path_ / name)) return std::nullopt;
+  return slurp(path_ / name);
+}
+
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) throw std::runtime_error("cannot read " + file.string());
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+Outcome run(const Command& command, const std::filesystem::path& folder) {
+  std::string argv0 = command.argv0.value_or(command.program.string());
+  std::vector<std::string> words = command.args;
+  std::vector<char*> argv{argv0.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  Pipe in, out, err;
+  const pid_t child = fork();
+  if (child < 0) throw_errno("fork");
+  if (child == 0) exec_child(command, folder, argv, in, out, err);
+  in.close_read();
+  out.close_write();
+  err.close_write();
+  if (command.stdout_closed) out.close_read();
+
+  Outcome outcome;
+  const auto previous = signal(SIGPIPE, SIG_IGN);  // a child that stops reading early
+  exchange(command.input, in, out, err, outcome);
+  signal(SIGPIPE, previous);
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw_errno("waitpid");
+  }
+  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  return outcome;
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* os) {
+  const auto quoted = [](const std::string& bytes) {
+    std::ostringstream text;
+    text << '"';
+    for (const unsigned char c : bytes) {
+      if (c == '\\' || c == '"')
+        text << '\\' << c;
+      else if (c >= 32 && c < 127)
+        text << c;
+      else
+        text << "\\x"
+             << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
+    }
+    return text.str() + '"';
+  };
+  *os << "{out " << quoted(outcome.out) << ", err " << quoted(outcome.err) << ", status "
+      << outcome.status << ", signal " << outcome.signal << '}';
+}
+
+}  // namespace kit

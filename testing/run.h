@@ -1,0 +1,64 @@
+// Runs a program of the kit as a child process in a scratch folder and
+// captures every byte it writes, for end-to-end tests.
+#ifndef TESTING_RUN_H
+#define TESTING_RUN_H
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// A fresh, empty folder, removed with all it holds when the object goes.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  void write(std::string_view name, std::string_view bytes) const;
+  // The file's bytes, or nullopt if there is no such file.
+  std::optional<std::string> read(std::string_view name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Command {
+  std::filesystem::path program{};
+  std::vector<std::string> args{};           // after the program name
+  std::optional<std::string> argv0{};        // the program name as typed, if not `program`
+  std::string input{};                       // written to standard input through a pipe
+  std::optional<std::string> stdin_path{};   // standard input opened from this file instead
+  std::optional<std::string> stdout_path{};  // standard output written to this file instead
+  bool stdout_closed = false;                // standard output is a pipe nobody reads
+};
+
+struct Outcome {
+  std::string out{};
+  std::string err{};
+  int status = -1;  // the exit status, or -1 if a signal ended the child
+  int signal = 0;   // the signal that ended it, if one did
+
+  bool operator==(const Outcome&) const = default;
+};
+
+// Shows the bytes of a failing comparison, escaped.
+void PrintTo(const Outcome& outcome, std::ostream* os);
+
+// Runs `command` with `folder` as its working directory.
+Outcome run(const Command& command, const std::filesystem::path& folder);
+
+// Reads a whole file; for the tests' own fixtures.
+std::string slurp(const std::filesystem::path& file);
+
+}  // namespace kit
+
+#endif
