@@ -1,0 +1,32 @@
+// namecodes: prints a "#define" line for every name of the name list
+// "vexol.v", giving the names one-byte codes from 0xB1 upward.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "names.h"
+
+namespace {
+
+constexpr char list_name[] = "vexol.v";
+
+[[noreturn]] void fail(const char* message) {
+  std::fputs(message, stderr);
+  std::exit(1);
+}
+
+struct Closer {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+
+}  // namespace
+
+int main() {
+  const std::unique_ptr<std::FILE, Closer> list(std::fopen(list_name, "r"));
+  if (list == nullptr) return 1;
+  const names::Outcome outcome = names::number(list.get(), stdout);
+  const bool written = outcome != names::Outcome::write_failed && std::fflush(stdout) == 0;
+  if (outcome == names::Outcome::read_failed) fail("Failed to read name list VEXOL.V\n");
+  if (!written) fail("Failed to write standard output\n");
+  return 0;
+}

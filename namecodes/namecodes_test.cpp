@@ -1,0 +1,113 @@
+// End-to-end tests: the real namecodes in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "run.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+kit::Outcome number(const kit::Scratch& dir, std::vector<std::string> args = {}) {
+  return kit::run({.program = NAMECODES, .args = std::move(args)}, dir.path());
+}
+
+kit::Outcome number(const std::string& list) {
+  kit::Scratch dir;
+  dir.write("vexol.v", list);
+  return number(dir);
+}
+
+TEST(Namecodes, NumbersEveryLineFeedTerminatedLine) {
+  const std::string long_name(10000, 'n');
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"empty list", "", ""},
+      {"two names", "alpha\nbeta\n", "#define alpha 0xB1\n#define beta 0xB2\n"},
+      {"unterminated last line uses no code", "alpha\nbeta", "#define alpha 0xB1\n"},
+      {"unterminated line alone", "alpha", ""},
+      {"empty line is an empty name", "\nx\n", "#define  0xB1\n#define x 0xB2\n"},
+      {"carriage return stays", "a\r\nb\r\n", "#define a\r 0xB1\n#define b\r 0xB2\n"},
+      {"blanks stay", "  a b \t\n", "#define   a b \t 0xB1\n"},
+      {"78 characters", std::string(78, 'm') + "\n", "#define " + std::string(78, 'm') + " 0xB1\n"},
+      {"long line is one name", long_name + "\nnext\n",
+       "#define " + long_name + " 0xB1\n#define next 0xB2\n"},
+      {"long unterminated last line", "a\n" + long_name, "#define a 0xB1\n"},
+      {"zero byte ends the name", "ab\0cd\nef\n"s, "#define ab 0xB1\n#define ef 0xB2\n"},
+      {"zero byte first", "\0x\ny\n"s, "#define  0xB1\n#define y 0xB2\n"},
+      {"other bytes pass", "\xB1\xFF\x01\n", "#define \xB1\xFF\x01 0xB1\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(number(test.list), (kit::Outcome{.out = test.out, .status = 0}));
+  }
+}
+
+TEST(Namecodes, CodesWrapFromFFTo00) {
+  std::string list;
+  for (int n = 1; n <= 257; ++n) list += "n" + std::to_string(n) + "\n";
+  const kit::Outcome outcome = number(list);
+  ASSERT_EQ(outcome.status, 0);
+  for (const char* line :
+       {"#define n1 0xB1\n", "#define n78 0xFE\n", "#define n79 0xFF\n", "#define n80 0x00\n",
+        "#define n81 0x01\n", "#define n256 0xB0\n", "#define n257 0xB1\n"}) {
+    EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(Namecodes, ArgumentsChangeNothing) {
+  kit::Scratch dir;
+  dir.write("vexol.v", "a\nb\n");
+  EXPECT_EQ(number(dir, {"-x", "other.v"}), number(dir));
+}
+
+TEST(Namecodes, MissingListEndsSilentlyWithStatus1) {
+  kit::Scratch dir;
+  EXPECT_EQ(number(dir), (kit::Outcome{.status = 1}));
+}
+
+TEST(Namecodes, UnreadableListFails) {
+  kit::Scratch dir;
+  std::filesystem::create_directory(dir / "vexol.v");
+  EXPECT_EQ(number(dir), (kit::Outcome{.err = "Failed to read name list VEXOL.V\n", .status = 1}));
+}
+
+TEST(Namecodes, UnwritableStandardOutputFails) {
+  kit::Scratch dir;
+  dir.write("vexol.v", "a\nb\n");
+  EXPECT_EQ(kit::run({.program = NAMECODES, .stdout_path = "/dev/full"}, dir.path()),
+            (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
+  EXPECT_EQ(kit::run({.program = NAMECODES, .stdout_closed = true}, dir.path()),
+            (kit::Outcome{.signal = SIGPIPE}));
+}
+
+TEST(Namecodes, OutputIsCThatGivesTheCodes) {
+  kit::Scratch dir;
+  std::string list = "alpha\nbeta\n";
+  for (int n = 3; n <= 81; ++n) list += "name" + std::to_string(n) + "\n";
+  dir.write("vexol.v", list);
+  const kit::Outcome outcome = number(dir);
+  ASSERT_EQ(outcome.status, 0);
+  dir.write("codes.h", outcome.out);
+  dir.write("check.cpp",
+            "#include \"codes.h\"\n"
+            "static_assert(alpha == 0xB1);\n"
+            "static_assert(beta == 0xB2);\n"
+            "static_assert(name79 == 0xFF);\n"
+            "static_assert(name80 == 0x00);\n"
+            "static_assert(name81 == 0x01);\n");
+  EXPECT_EQ(
+      kit::run({.program = CXX_COMPILER, .args = {"-std=c++20", "-fsyntax-only", "check.cpp"}},
+               dir.path()),
+      (kit::Outcome{.status = 0}));
+}
+
+}  // namespace
