@@ -50,6 +50,7 @@ struct Pipe {
                              std::vector<char*>& argv, Pipe& in, Pipe& out, Pipe& err) {
   int stdin_fd = in.read_end;
   if (command.stdin_path) stdin_fd = open(command.stdin_path->c_str(), O_RDONLY);
+  if (command.stdin_offset != 0 && lseek(stdin_fd, command.stdin_offset, SEEK_SET) < 0) _exit(126);
   int stdout_fd = out.write_end;
   if (command.stdout_path) stdout_fd = open(command.stdout_path->c_str(), O_WRONLY);
   if (stdin_fd < 0 || stdout_fd < 0 || dup2(stdin_fd, 0) < 0 || dup2(stdout_fd, 1) < 0 ||
@@ -75,7 +76,7 @@ void exchange(std::string_view input, Pipe& in, Pipe& out, Pipe& err, Outcome& o
     if (fds[0].revents != 0) {
       const ssize_t put = write(in.write_end, input.data(), input.size());
       if (put > 0) input.remove_prefix(static_cast<std::size_t>(put));
-      if (put < 0 || input.empty()) in.close_write();
+      if ((put < 0 && errno != EAGAIN) || input.empty()) in.close_write();
     }
     for (auto [fd, text] : {std::pair{&fds[1], &outcome.out}, std::pair{&fds[2], &outcome.err}}) {
       if (fd->revents == 0) continue;
@@ -133,6 +134,8 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   if (child < 0) throw_errno("fork");
   if (child == 0) exec_child(command, folder, argv, in, out, err);
   in.close_read();
+  // Writes that would block must return, so that the output is read meanwhile.
+  fcntl(in.write_end, F_SETFL, O_NONBLOCK);
   out.close_write();
   err.close_write();
   if (command.stdout_closed) out.close_read();

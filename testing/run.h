@@ -37,6 +37,7 @@ struct Command {
   std::optional<std::string> argv0{};        // the program name as typed, if not `program`
   std::string input{};                       // written to standard input through a pipe
   std::optional<std::string> stdin_path{};   // standard input opened from this file instead
+  long stdin_offset = 0;                     // and positioned this far into it
   std::optional<std::string> stdout_path{};  // standard output written to this file instead
   bool stdout_closed = false;                // standard output is a pipe nobody reads
 };
