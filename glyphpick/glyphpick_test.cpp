@@ -233,6 +233,33 @@ TEST_F(Glyphpick, MissingFontLeavesAnEmptyGlyphFileListMissingNone) {
   EXPECT_EQ(dir.read("vexol.fon"), std::nullopt);
 }
 
+TEST_F(Glyphpick, EveryPrefixOfAFontGivesOneRecordPerByte) {
+  const std::string mini = kit::slurp(EXAMPLE_DIR "/mini.fnt");
+  dir.write("vfon.txt", "VEXOL 2026\n");
+  for (std::size_t length = 0; length <= mini.size(); ++length) {
+    SCOPED_TRACE(length);
+    dir.write("font.fnt", mini.substr(0, length));
+    const kit::Outcome outcome = pick();
+    ASSERT_EQ(outcome.status, 0);
+    ASSERT_TRUE(outcome.err.starts_with("VEXOL 2026\n\nFirst:"));
+    ASSERT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 11 + 1);
+    ASSERT_EQ(glyph_file().size(), 11 * 12u);
+  }
+}
+
+TEST_F(Glyphpick, UnwritableFolderFailsBeforeTheFont) {
+  dir.write("vfon.txt", "A");
+  dir.write("font.fnt", nominal_font);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  EXPECT_EQ(kit::run({.program = GLYPHPICK, .args = {"font"}, .unprivileged = true}, dir.path()),
+            (kit::Outcome{.err = "A\nFailed to open output file\n", .status = 1}));
+  EXPECT_EQ(dir.read("vexol.fon"), std::nullopt);
+}
+
 TEST_F(Glyphpick, UnwritableGlyphFileFails) {
   dir.write("vfon.txt", "A");
   dir.write("font.fnt", nominal_font);

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 
 namespace kit {
 namespace {
+
+constexpr uid_t nobody = 65534;
 
 [[noreturn]] void throw_errno(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -54,8 +57,12 @@ struct Pipe {
   int stdout_fd = out.write_end;
   if (command.stdout_path) stdout_fd = open(command.stdout_path->c_str(), O_WRONLY);
   if (stdin_fd < 0 || stdout_fd < 0 || dup2(stdin_fd, 0) < 0 || dup2(stdout_fd, 1) < 0 ||
-      dup2(err.write_end, 2) < 0 || chdir(folder.c_str()) != 0)
+      dup2(err.write_end, 2) < 0)
     _exit(126);
+  if (command.unprivileged && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+    _exit(126);
+  if (chdir(folder.c_str()) != 0) _exit(126);
   signal(SIGPIPE, SIG_DFL);
   execv(command.program.c_str(), argv.data());
   _exit(127);

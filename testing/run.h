@@ -40,6 +40,7 @@ struct Command {
   long stdin_offset = 0;                     // and positioned this far into it
   std::optional<std::string> stdout_path{};  // standard output written to this file instead
   bool stdout_closed = false;                // standard output is a pipe nobody reads
+  bool unprivileged = false;                 // run as nobody when the tests run as root
 };
 
 struct Outcome {
