@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     partial = got % view::record_size;
   }
   if (std::ferror(glyphs.get())) fail("Failed to read glyph file %s\n", name);
-  if (std::fflush(stdout) != 0) fail("Failed to write standard output\n");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
   if (partial != 0)
     std::fprintf(stderr, "%s: the last record has only %zu of its 12 bytes\n", name, partial);
   return 0;

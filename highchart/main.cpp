@@ -16,6 +16,6 @@ namespace {
 
 int main() {
   std::fwrite(chart::text.data(), 1, chart::text.size(), stdout);
-  if (std::fflush(stdout) != 0) fail("Failed to write standard output\n");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
   return 0;
 }

@@ -25,7 +25,9 @@ int main() {
   const std::unique_ptr<std::FILE, Closer> list(std::fopen(list_name, "r"));
   if (list == nullptr) return 1;
   const names::Outcome outcome = names::number(list.get(), stdout);
-  const bool written = outcome != names::Outcome::write_failed && std::fflush(stdout) == 0;
+  // Flushed before any message, so that what was copied is out first.
+  const bool written =
+      outcome != names::Outcome::write_failed && std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (outcome == names::Outcome::read_failed) fail("Failed to read name list VEXOL.V\n");
   if (!written) fail("Failed to write standard output\n");
   return 0;

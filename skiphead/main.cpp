@@ -24,7 +24,9 @@ int main() {
   setmode(fileno(stdin), binary_mode);
   setmode(fileno(stdout), binary_mode);
   const copy::Outcome outcome = copy::skip_head(stdin, stdout);
-  const bool written = outcome != copy::Outcome::write_failed && std::fflush(stdout) == 0;
+  // Flushed before any message, so that what was copied is out first.
+  const bool written =
+      outcome != copy::Outcome::write_failed && std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (outcome == copy::Outcome::read_failed) fail("Failed to read standard input\n");
   if (!written) fail("Failed to write standard output\n");
   return 0;
