@@ -234,16 +234,17 @@ TEST_F(Glyphpick, MissingFontLeavesAnEmptyGlyphFileListMissingNone) {
 }
 
 TEST_F(Glyphpick, EveryPrefixOfAFontGivesOneRecordPerByte) {
-  const std::string mini = kit::slurp(EXAMPLE_DIR "/mini.fnt");
-  dir.write("vfon.txt", "VEXOL 2026\n");
-  for (std::size_t length = 0; length <= mini.size(); ++length) {
+  // Header, character table and glyphs, each cut at every byte.
+  const std::string whole = kit::build(kit::Fnt::numbered(32, 35, 11));
+  dir.write("vfon.txt", " !\"#\n");
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
     SCOPED_TRACE(length);
-    dir.write("font.fnt", mini.substr(0, length));
+    dir.write("font.fnt", whole.substr(0, length));
     const kit::Outcome outcome = pick();
     ASSERT_EQ(outcome.status, 0);
-    ASSERT_TRUE(outcome.err.starts_with("VEXOL 2026\n\nFirst:"));
-    ASSERT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 11 + 1);
-    ASSERT_EQ(glyph_file().size(), 11 * 12u);
+    ASSERT_TRUE(outcome.err.starts_with(" !\"#\n\nFirst:"));
+    ASSERT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 5 + 1);
+    ASSERT_EQ(glyph_file().size(), 5 * 12u);
   }
 }
 
