@@ -14,6 +14,7 @@ constexpr std::size_t line_capacity = glyphs_per_row * (cell_width + gap) + 1;
 // Collects one output line; the blanks at its end are dropped.
 class Line {
  public:
+  Line() { text_.fill(' '); }
   void put(std::size_t glyph, const char* text, std::size_t length) {
     std::memcpy(&text_[glyph * (cell_width + gap)], text, length);
   }
@@ -26,12 +27,7 @@ class Line {
   }
 
  private:
-  std::array<char, line_capacity> text_ = blank();
-  static constexpr std::array<char, line_capacity> blank() {
-    std::array<char, line_capacity> text{};
-    text.fill(' ');
-    return text;
-  }
+  std::array<char, line_capacity> text_;
 };
 
 }  // namespace

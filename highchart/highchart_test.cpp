@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace std::string_literals;
-
 kit::Outcome chart(kit::Command command = {}) {
   kit::Scratch dir;
   command.program = HIGHCHART;
