@@ -71,9 +71,18 @@ int open_font(const char* font_name) {
   return fd;
 }
 
+// A standard descriptor the caller left closed is held on /dev/null without
+// read or write access, so that no file opened here takes its number and
+// writes meant for it still fail.
+void hold_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_PATH) != fd) std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  hold_standard_descriptors();
   if (argc != 2) {
     std::fprintf(stderr, "Usage: %s <font name>\n", argc > 0 ? argv[0] : "glyphpick");
     return 1;
@@ -99,13 +108,14 @@ int main(int argc, char* argv[]) {
     fail("Failed to open input file\n");
   }
 
-  std::array<std::uint8_t, font::reach> font_buffer;
+  // Static, not on the stack: a small stack limit must not end the run.
+  static std::array<std::uint8_t, font::reach> font_buffer;
   const font::Bytes font = font::read_up_to(font_file.get(), font_buffer);
   const font::CharacterRange range = font::read_character_range(font);
   std::fprintf(stderr, "First:%d, Last:%d\n", range.first, range.last);
   const font::OffsetTable table = font::fill_offset_table(font, range);
 
-  std::array<std::uint8_t, list_capacity * font::record_size> records;
+  static std::array<std::uint8_t, list_capacity * font::record_size> records;
   std::size_t records_length = 0;
   for (const std::uint8_t c : list) {
     const std::uint32_t position = font::glyph_position(table, c);

@@ -103,6 +103,25 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
   }
 }
 
+TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  std::string file;
+  for (int n = 0; n < 2000; ++n) file += diagonal;
+  dir.write("vexol.fon", file);
+  const std::string whole = view().out;
+  for (const int failing : {1, 2}) {
+    SCOPED_TRACE(failing);
+    const kit::Outcome outcome = kit::run({.program = GLYPHVIEW,
+                                           .failing_read_path = (dir / "vexol.fon").string(),
+                                           .failing_read = failing},
+                                          dir.path());
+    EXPECT_EQ(outcome.err, "Failed to read glyph file vexol.fon\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_LT(outcome.out.size(), whole.size());
+    EXPECT_TRUE(whole.starts_with(outcome.out)) << "what is drawn is drawn in its place";
+  }
+}
+
 TEST_F(Glyphview, UnwritableStandardOutputFails) {
   dir.write("vexol.fon", diagonal);
   EXPECT_EQ(kit::run({.program = GLYPHVIEW, .stdout_path = "/dev/full"}, dir.path()),

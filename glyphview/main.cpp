@@ -1,5 +1,7 @@
 // glyphview: shows the glyph records of "vexol.fon", or of the file named,
 // as pixels, labelled with the bytes of "vfon.txt" where there is one.
+#include <fcntl.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +26,18 @@ struct Closer {
 };
 using File = std::unique_ptr<std::FILE, Closer>;
 
+// A standard descriptor the caller left closed is held on /dev/null without
+// read or write access, so that no file opened here takes its number and
+// writes meant for it still fail.
+void hold_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_PATH) != fd) std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  hold_standard_descriptors();
   if (argc > 2) fail("Usage: %s [glyph file]\n", argv[0]);
   const char* const name = argc == 2 ? argv[1] : default_glyph_file;
   const File glyphs(std::fopen(name, "rb"));
@@ -42,6 +53,8 @@ int main(int argc, char* argv[]) {
   std::size_t first = 0;
   std::size_t partial = 0;  // bytes of a last, incomplete record
   for (std::size_t got; (got = std::fread(row.data(), 1, row.size(), glyphs.get())) > 0;) {
+    // Records after a failed read would be drawn out of place.
+    if (std::ferror(glyphs.get())) break;
     if (first > 0) std::fputc('\n', stdout);
     view::draw_row(stdout, std::span(row).first(got), first, list);
     if (std::ferror(stdout)) fail("Failed to write standard output\n");

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "run.h"
@@ -79,6 +80,39 @@ TEST(Namecodes, UnreadableListFails) {
   std::filesystem::create_directory(dir / "vexol.v");
   EXPECT_EQ(number(dir), (kit::Outcome{.err = "Failed to read name list VEXOL.V\n", .status = 1}));
 }
+
+TEST(Namecodes, ReadErrorMidListKeepsTheNamesBefore) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  // Longer than one buffer of the stream, so that the list takes two reads.
+  std::string list;
+  for (int n = 0; n < 1000; ++n) list += "name" + std::to_string(n) + "\n";
+  dir.write("vexol.v", list);
+  const kit::Outcome outcome = kit::run(
+      {.program = NAMECODES, .failing_read_path = (dir / "vexol.v").string(), .failing_read = 2},
+      dir.path());
+  EXPECT_EQ(outcome.err, "Failed to read name list VEXOL.V\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.out.starts_with("#define name0 0xB1\n")) << outcome.out;
+  EXPECT_TRUE(number(dir).out.starts_with(outcome.out)) << "the lines before stay";
+  EXPECT_LT(outcome.out.size(), number(dir).out.size()) << "nothing after the error";
+}
+
+// AddressSanitizer reserves terabytes of address space, so a limit on it
+// cannot be set under that sanitizer.
+#ifndef __SANITIZE_ADDRESS__
+TEST(Namecodes, RunningOutOfMemoryIsAReadFailure) {
+  kit::Scratch dir;
+  // A line of 256 MiB of zero bytes, more than getline can hold under the limit.
+  dir.write("vexol.v", "FIRST\n");
+  std::filesystem::resize_file(dir / "vexol.v", 256 << 20);
+  std::ofstream(dir / "vexol.v", std::ios::app) << "\nAFTER\n";
+  EXPECT_EQ(kit::run({.program = NAMECODES, .limits = {{RLIMIT_AS, 64 << 20}}}, dir.path()),
+            (kit::Outcome{.out = "#define FIRST 0xB1\n",
+                          .err = "Failed to read name list VEXOL.V\n",
+                          .status = 1}));
+}
+#endif
 
 TEST(Namecodes, UnwritableStandardOutputFails) {
   kit::Scratch dir;

@@ -30,7 +30,8 @@ Outcome number(std::FILE* list, std::FILE* out) {
     std::fprintf(out, " 0x%02X\n", code++);
     if (std::ferror(out)) return Outcome::write_failed;
   }
-  return std::ferror(list) ? Outcome::read_failed : Outcome::done;
+  // getline also stops without setting the error flag, when memory runs out.
+  return std::feof(list) && !std::ferror(list) ? Outcome::done : Outcome::read_failed;
 }
 
 }  // namespace names

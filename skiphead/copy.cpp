@@ -14,11 +14,15 @@ constexpr std::size_t block_size = 64 * 1024;
 
 Outcome skip_head(std::FILE* in, std::FILE* out) {
   static std::array<char, block_size> block;
+  // The first read error ends the copy: a later read may succeed, and what
+  // it gives would be written in the wrong place.
   std::fread(block.data(), 1, head_size, in);
-  for (std::size_t got = 0; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
+  while (!std::ferror(in)) {
+    const std::size_t got = std::fread(block.data(), 1, block.size(), in);
     if (std::fwrite(block.data(), 1, got, out) != got) return Outcome::write_failed;
+    if (got < block.size() && !std::ferror(in)) return Outcome::done;
   }
-  return std::ferror(in) ? Outcome::read_failed : Outcome::done;
+  return Outcome::read_failed;
 }
 
 }  // namespace copy

@@ -71,6 +71,28 @@ TEST(Skiphead, UnreadableInputFails) {
             (kit::Outcome{.err = "Failed to read standard input\n", .status = 1}));
 }
 
+TEST(Skiphead, FirstReadErrorEndsTheRunHeadNeverWritten) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  const std::string input = all_byte_values(200'000);
+  dir.write("input", input);
+  const kit::Outcome outcome = skip({.stdin_path = (dir / "input").string(),
+                                     .failing_read_path = (dir / "input").string(),
+                                     .failing_read = 1});
+  EXPECT_EQ(outcome, (kit::Outcome{.err = "Failed to read standard input\n", .status = 1}))
+      << "an error while the head is dropped";
+
+  // An error later: what came before it is copied, nothing after it.
+  const kit::Outcome later = skip({.stdin_path = (dir / "input").string(),
+                                   .failing_read_path = (dir / "input").string(),
+                                   .failing_read = 3});
+  EXPECT_EQ(later.err, "Failed to read standard input\n");
+  EXPECT_EQ(later.status, 1);
+  EXPECT_GT(later.out.size(), 0u);
+  EXPECT_LT(later.out.size(), input.size() - 128);
+  EXPECT_EQ(later.out, input.substr(128, later.out.size()));
+}
+
 // An endless input shows that a failed write stops the copy at once.
 TEST(Skiphead, UnwritableOutputStopsTheCopy) {
   EXPECT_EQ(skip({.stdin_path = "/dev/zero", .stdout_path = "/dev/full"}),

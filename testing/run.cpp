@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -48,25 +50,69 @@ struct Pipe {
   }
 };
 
+// Says on the tests' error pipe which step of the child's set-up failed and
+// why, and ends the child.
+[[noreturn]] void die(int err_fd, const char* step) {
+  const char* reason = strerrordesc_np(errno);
+  for (const char* text : {"runner: ", step, ": ", reason != nullptr ? reason : "?", "\n"})
+    if (write(err_fd, text, strlen(text)) < 0) break;
+  _exit(126);
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const Command& command, const std::filesystem::path& folder,
-                             std::vector<char*>& argv, Pipe& in, Pipe& out, Pipe& err) {
+                             const char* program, std::vector<char*>& argv, Pipe& in, Pipe& out,
+                             Pipe& err) {
+  const int err_fd = err.write_end;
   int stdin_fd = in.read_end;
-  if (command.stdin_path) stdin_fd = open(command.stdin_path->c_str(), O_RDONLY);
-  if (command.stdin_offset != 0 && lseek(stdin_fd, command.stdin_offset, SEEK_SET) < 0) _exit(126);
+  if (command.stdin_path && (stdin_fd = open(command.stdin_path->c_str(), O_RDONLY)) < 0)
+    die(err_fd, "open standard input");
+  if (command.stdin_offset != 0 && lseek(stdin_fd, command.stdin_offset, SEEK_SET) < 0)
+    die(err_fd, "seek standard input");
   int stdout_fd = out.write_end;
-  if (command.stdout_path) stdout_fd = open(command.stdout_path->c_str(), O_WRONLY);
-  if (stdin_fd < 0 || stdout_fd < 0 || dup2(stdin_fd, 0) < 0 || dup2(stdout_fd, 1) < 0 ||
-      dup2(err.write_end, 2) < 0)
-    _exit(126);
+  if (command.stdout_path && (stdout_fd = open(command.stdout_path->c_str(), O_WRONLY)) < 0)
+    die(err_fd, "open standard output");
+  if (dup2(stdin_fd, 0) < 0 || dup2(stdout_fd, 1) < 0 || dup2(err_fd, 2) < 0) die(err_fd, "dup2");
+  for (const int fd : command.closed) close(fd);
+  for (const auto& [resource, limit] : command.limits) {
+    const rlimit both{limit, limit};
+    if (setrlimit(resource, &both) != 0) die(err_fd, "setrlimit");
+  }
   if (command.unprivileged && geteuid() == 0 &&
       (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
-    _exit(126);
-  if (chdir(folder.c_str()) != 0) _exit(126);
+    die(err_fd, "become nobody");
+  if (chdir(folder.c_str()) != 0) die(err_fd, "chdir");
   signal(SIGPIPE, SIG_DFL);
-  execv(command.program.c_str(), argv.data());
-  _exit(127);
+  execvp(program, argv.data());
+  die(err_fd, "exec");
 }
+
+// A copy of a program in a folder that every user may enter, for running it
+// as nobody: the build folder may lie where nobody cannot reach it.
+class ReachableCopy {
+ public:
+  explicit ReachableCopy(const std::filesystem::path& program) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kit-program-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw_errno("mkdtemp");
+    folder_ = pattern;
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    path_ = folder_ / program.filename();
+    fs::copy_file(program, path_);
+  }
+  ~ReachableCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  ReachableCopy(const ReachableCopy&) = delete;
+  ReachableCopy& operator=(const ReachableCopy&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+};
 
 // Feeds `input` to the child and collects what it writes, all at once, so
 // that no pipe fills up while the other side waits.
@@ -123,6 +169,14 @@ std::optional<std::string> Scratch::read(std::string_view name) const {
   return slurp(path_ / name);
 }
 
+std::string missing_tool(const std::string& tool) {
+  const std::string look = "command -v '" + tool + "' >/dev/null 2>&1";
+  if (std::system(look.c_str()) == 0) return "";
+  const std::string why = tool + " is not installed; this test needs it";
+  if (std::getenv("KIT_REQUIRE_TOOLS") != nullptr) ADD_FAILURE() << why;
+  return why;
+}
+
 std::string slurp(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) throw std::runtime_error("cannot read " + file.string());
@@ -130,16 +184,33 @@ std::string slurp(const std::filesystem::path& file) {
 }
 
 Outcome run(const Command& command, const std::filesystem::path& folder) {
-  std::string argv0 = command.argv0.value_or(command.program.string());
-  std::vector<std::string> words = command.args;
-  std::vector<char*> argv{argv0.data()};
+  std::optional<ReachableCopy> copy;
+  if (command.unprivileged && geteuid() == 0) copy.emplace(command.program);
+  const std::string program = copy ? copy->path().string() : command.program.string();
+
+  std::vector<std::string> words;
+  if (command.failing_read_path) {
+    const std::string inject = "inject=read:error=EIO:when=" + std::to_string(command.failing_read);
+    // LeakSanitizer cannot work under ptrace, as strace runs the program.
+    const char* const asan_options = std::getenv("ASAN_OPTIONS");
+    const std::string no_leak_check =
+        "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":detect_leaks=0";
+    words = {"strace", "-qq",        "-o", "/dev/null", "-P", *command.failing_read_path,
+             "-e",     "trace=read", "-e", inject,      "-E", no_leak_check,
+             "--",     program};
+  } else {
+    words = {command.argv0.value_or(program)};
+  }
+  words.insert(words.end(), command.args.begin(), command.args.end());
+  std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  const char* const executable = command.failing_read_path ? "strace" : program.c_str();
 
   Pipe in, out, err;
   const pid_t child = fork();
   if (child < 0) throw_errno("fork");
-  if (child == 0) exec_child(command, folder, argv, in, out, err);
+  if (child == 0) exec_child(command, folder, executable, argv, in, out, err);
   in.close_read();
   // Writes that would block must return, so that the output is read meanwhile.
   fcntl(in.write_end, F_SETFL, O_NONBLOCK);

@@ -3,6 +3,8 @@
 #ifndef TESTING_RUN_H
 #define TESTING_RUN_H
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -33,14 +35,19 @@ class Scratch {
 
 struct Command {
   std::filesystem::path program{};
-  std::vector<std::string> args{};           // after the program name
-  std::optional<std::string> argv0{};        // the program name as typed, if not `program`
-  std::string input{};                       // written to standard input through a pipe
-  std::optional<std::string> stdin_path{};   // standard input opened from this file instead
-  long stdin_offset = 0;                     // and positioned this far into it
-  std::optional<std::string> stdout_path{};  // standard output written to this file instead
-  bool stdout_closed = false;                // standard output is a pipe nobody reads
-  bool unprivileged = false;                 // run as nobody when the tests run as root
+  std::vector<std::string> args{};               // after the program name
+  std::optional<std::string> argv0{};            // the program name as typed, if not `program`
+  std::string input{};                           // written to standard input through a pipe
+  std::optional<std::string> stdin_path{};       // standard input opened from this file instead
+  long stdin_offset = 0;                         // and positioned this far into it
+  std::optional<std::string> stdout_path{};      // standard output written to this file instead
+  bool stdout_closed = false;                    // standard output is a pipe nobody reads
+  bool unprivileged = false;                     // run as nobody when the tests run as root
+  std::vector<int> closed{};                     // standard descriptors the child starts without
+  std::vector<std::pair<int, rlim_t>> limits{};  // resource limits of the child (RLIMIT_...)
+  // Through strace: the nth read of a descriptor of this file fails with EIO.
+  std::optional<std::string> failing_read_path{};
+  int failing_read = 1;
 };
 
 struct Outcome {
@@ -57,6 +64,11 @@ void PrintTo(const Outcome& outcome, std::ostream* os);
 
 // Runs `command` with `folder` as its working directory.
 Outcome run(const Command& command, const std::filesystem::path& folder);
+
+// Why a test that needs `tool` must skip, or "" when the tool is on the PATH.
+// With KIT_REQUIRE_TOOLS in the environment, as CI sets it, a missing tool
+// fails the test instead.
+std::string missing_tool(const std::string& tool);
 
 // Reads a whole file; for the tests' own fixtures.
 std::string slurp(const std::filesystem::path& file);

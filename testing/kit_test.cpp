@@ -1,0 +1,149 @@
+// What every program of the kit must do whoever starts it: end-to-end tests
+// of each real program under callers that leave standard descriptors closed
+// or set small limits.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fnt.h"
+#include "run.h"
+
+namespace {
+
+// Codes 32 to 255 with 10-row glyphs; glyph c's rows are c, c + 1...
+const std::string font = kit::build(kit::Fnt::numbered(32, 255, 10));
+// Rows 2 to 10 of glyphs A and Z, rows 4, 6 and 7 twice; row 10 is the next
+// glyph's row 0.
+const std::string records =
+    "\x43\x44\x45\x45\x46\x47\x47\x48\x48\x49\x4A\x42"
+    "\x5C\x5D\x5E\x5E\x5F\x60\x60\x61\x61\x62\x63\x5B";
+
+struct Program {
+  const char* name;
+  const char* path;
+  std::vector<std::string> args;
+  std::string input;
+  kit::Outcome normal;         // with every standard descriptor open
+  const char* without_input;   // the message when standard input is closed, if it reads it
+  const char* without_output;  // the message when standard output is closed
+};
+
+const std::vector<Program> programs = {
+    {"glyphpick",
+     GLYPHPICK,
+     {"font"},
+     "",
+     {.out = "A,65,0545/0545\nZ,90,063F/063F\n", .err = "AZ\nFirst:32, Last:255\n", .status = 0},
+     nullptr,
+     "Failed to write standard output\n"},
+    {"glyphview",
+     GLYPHVIEW,
+     {"glyphs"},
+     "",
+     {.out = "A 65      Z 90\n"
+             ".#....##  .#.###..\n"
+             ".#...#..  .#.###.#\n"
+             ".#...#.#  .#.####.\n"
+             ".#...#.#  .#.####.\n"
+             ".#...##.  .#.#####\n"
+             ".#...###  .##.....\n"
+             ".#...###  .##.....\n"
+             ".#..#...  .##....#\n"
+             ".#..#...  .##....#\n"
+             ".#..#..#  .##...#.\n"
+             ".#..#.#.  .##...##\n"
+             ".#....#.  .#.##.##\n",
+      .status = 0},
+     nullptr,
+     "Failed to write standard output\n"},
+    {"namecodes",
+     NAMECODES,
+     {},
+     "",
+     {.out = "#define ALPHA 0xB1\n#define OMEGA 0xB2\n", .status = 0},
+     nullptr,
+     "Failed to write standard output\n"},
+    {"highchart", HIGHCHART, {}, "", {}, nullptr, "Failed to write standard output\n"},
+    {"skiphead",
+     SKIPHEAD,
+     {},
+     std::string(128, 'h') + "tail",
+     {.out = "tail", .status = 0},
+     "Failed to read standard input\n",
+     "Failed to write standard output\n"},
+};
+
+// A folder with every program's input: the list, the font, a glyph file
+// named "glyphs" and the name list.
+void prepare(const kit::Scratch& dir) {
+  dir.write("vfon.txt", "AZ");
+  dir.write("font.fnt", font);
+  dir.write("glyphs", records);
+  dir.write("vexol.v", "ALPHA\nOMEGA\n");
+}
+
+kit::Outcome run(const Program& program, kit::Command command, const kit::Scratch& dir) {
+  command.program = program.path;
+  command.args = program.args;
+  command.argv0 = program.name;
+  command.input = program.input;
+  return kit::run(command, dir.path());
+}
+
+// highchart's chart is long: its expected outcome is its own normal run.
+kit::Outcome normal_run(const Program& program) {
+  if (program.normal.status == 0) return program.normal;
+  const kit::Scratch dir;
+  prepare(dir);
+  return run(program, {}, dir);
+}
+
+TEST(Kit, ClosedStandardDescriptorsStayUnusable) {
+  const std::vector<std::vector<int>> closed_sets = {{0}, {1}, {2}, {1, 2}, {0, 1, 2}};
+  for (const Program& program : programs) {
+    const kit::Outcome normal = normal_run(program);
+    ASSERT_EQ(normal.status, 0) << program.name;
+    for (const std::vector<int>& closed : closed_sets) {
+      const auto is_closed = [&](int fd) { return std::ranges::count(closed, fd) > 0; };
+      SCOPED_TRACE(std::string(program.name) + " without " + ::testing::PrintToString(closed));
+      // A closed input fails a program that reads it before it writes
+      // anything; a closed output fails one that writes to it.
+      kit::Outcome expected = normal;
+      if (is_closed(0) && program.without_input != nullptr) {
+        expected = {.err = program.without_input, .status = 1};
+      } else if (is_closed(1)) {
+        expected.err += program.without_output;
+        expected.status = 1;
+      }
+      if (is_closed(1)) expected.out.clear();
+      if (is_closed(2)) expected.err.clear();
+
+      const kit::Scratch dir;
+      prepare(dir);
+      EXPECT_EQ(run(program, {.closed = closed}, dir), expected);
+      // No file a program opens, above all the glyph file, takes a closed
+      // descriptor's place: the inputs stay, and the records are all there is.
+      EXPECT_EQ(dir.read("vfon.txt"), "AZ");
+      EXPECT_EQ(dir.read("vexol.v"), "ALPHA\nOMEGA\n");
+      EXPECT_EQ(dir.read("glyphs"), records);
+      EXPECT_EQ(dir.read("vexol.fon"), program.path == std::string(GLYPHPICK)
+                                           ? std::optional<std::string>(records)
+                                           : std::nullopt);
+    }
+  }
+}
+
+// Every buffer of any size is static, so a small stack is enough.
+TEST(Kit, RunsUnderA64KiBStack) {
+  for (const Program& program : programs) {
+    SCOPED_TRACE(program.name);
+    const kit::Scratch dir;
+    prepare(dir);
+    EXPECT_EQ(run(program, {.limits = {{RLIMIT_STACK, 64 * 1024}}}, dir), normal_run(program));
+  }
+}
+
+}  // namespace
