@@ -1,0 +1,22 @@
+// The characters of 8-bit code pages, as iconv knows them.
+#ifndef FONTPREP_CODEPAGE_H
+#define FONTPREP_CODEPAGE_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fontprep {
+
+// The Unicode code point of each byte of a code page; nullopt where the code
+// page leaves the byte undefined.
+using CodepageTable = std::array<std::optional<std::uint32_t>, 256>;
+
+// The table of the code page iconv knows by `name`, or nullopt if it knows
+// none by that name.
+std::optional<CodepageTable> codepage_table(const std::string& name);
+
+}  // namespace fontprep
+
+#endif

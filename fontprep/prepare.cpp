@@ -1,0 +1,191 @@
+#include "prepare.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "codepage.h"
+#include "fnt.h"
+
+namespace fontprep {
+namespace {
+
+constexpr int codes = last_code - first_code + 1;
+// The codes whose ink decides the baseline: the printable ASCII letters,
+// digits and signs, whatever code page is asked for.
+constexpr int first_baseline_code = 33;
+constexpr int last_baseline_code = 126;
+constexpr int preferred_baseline = 9;
+
+// A set pixel of a glyph: its column, counted from the cell's left edge,
+// and its row relative to the baseline row: 0 on it, -1 above it.
+struct Pixel {
+  int x;
+  int dy;
+};
+using Pixels = std::vector<Pixel>;
+
+std::string label(int code) {
+  if (code > ' ' && code < 0x7F) return std::string(1, static_cast<char>(code));
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", code);
+  return text;
+}
+
+// The glyph's pixels, its top row `top` rows above the baseline. A glyph
+// whose ink leaves columns 0 to 7 but fits in 8 columns moves by the least
+// that brings it in.
+Pixels place(const Glyph& glyph, int top) {
+  Pixels pixels;
+  for (int row = 0; row < glyph.height; ++row)
+    for (int column = 0; column < glyph.width; ++column)
+      if (glyph.set(column, row)) pixels.push_back({glyph.left + column, row - top + 1});
+  if (pixels.empty()) return pixels;
+  const auto [least, most] = std::ranges::minmax(pixels, {}, &Pixel::x);
+  const int width = most.x - least.x + 1;
+  int shift = 0;
+  if (width <= cell_width && least.x < 0) shift = -least.x;
+  if (width <= cell_width && most.x >= cell_width) shift = cell_width - 1 - most.x;
+  for (Pixel& pixel : pixels) pixel.x += shift;
+  return pixels;
+}
+
+bool kept_row(int row) { return row >= first_kept_row && row <= last_kept_row; }
+bool kept_column(int x) { return x >= 0 && x < cell_width; }
+
+int lost_rows(const Pixels& pixels, int baseline) {
+  return static_cast<int>(
+      std::ranges::count_if(pixels, [&](Pixel p) { return !kept_row(baseline + p.dy); }));
+}
+
+// The baseline row that loses the fewest pixels of the ASCII signs; of
+// rows equally good, the one nearest row 9, and of two equally near, the
+// upper one.
+int choose_baseline(const std::array<Pixels, codes>& glyphs) {
+  int best = first_kept_row;
+  int best_loss = -1;
+  for (int baseline = first_kept_row; baseline <= last_kept_row; ++baseline) {
+    int loss = 0;
+    for (int code = first_baseline_code; code <= last_baseline_code; ++code)
+      loss += lost_rows(glyphs[code - first_code], baseline);
+    const auto distance = [](int row) { return std::abs(row - preferred_baseline); };
+    if (best_loss < 0 || loss < best_loss ||
+        (loss == best_loss && distance(baseline) < distance(best))) {
+      best = baseline;
+      best_loss = loss;
+    }
+  }
+  return best;
+}
+
+// Which of the source's codes shows the character of each code of the code
+// page asked for; nullopt where none does.
+std::array<std::optional<std::uint32_t>, codes> source_codes(const Font& font,
+                                                             const CodepageTable& wanted,
+                                                             const std::string& name,
+                                                             std::vector<std::string>& notes) {
+  std::array<std::optional<std::uint32_t>, codes> mapped;
+  std::map<std::uint32_t, std::uint32_t> source_byte;  // code point to byte, for a code page source
+  std::optional<CodepageTable> source;
+  if (font.encoding == Encoding::codepage) {
+    source = codepage_table(font.codepage);
+    for (unsigned byte = 256; byte-- > 0;)
+      if ((*source)[byte]) source_byte[*(*source)[byte]] = byte;
+  }
+  if (font.encoding == Encoding::unknown)
+    notes.push_back(name +
+                    " does not say which characters its glyphs show: code c gets its glyph c");
+  for (int code = first_code; code <= last_code; ++code) {
+    std::optional<std::uint32_t>& source_code = mapped[code - first_code];
+    const std::optional<std::uint32_t> character = wanted[code];
+    if (font.encoding == Encoding::unknown || (source && *source == wanted)) {
+      source_code = code;
+    } else if (font.encoding == Encoding::unicode) {
+      source_code = character;
+    } else if (character) {
+      if (const auto found = source_byte.find(*character); found != source_byte.end())
+        source_code = found->second;
+    }
+  }
+  return mapped;
+}
+
+// How far the glyphs' tops move so that a console font, which stands on the
+// bottom of its cell, stands on the bottom of its capital H's ink instead.
+int console_baseline_shift(const Font& font, const std::string& name, const Options& options) {
+  if (font.has_baseline) return 0;
+  if (const std::optional<Glyph> h = font.glyph('H')) {
+    for (int row = h->height - 1; row >= 0; --row)
+      for (int column = 0; column < h->width; ++column)
+        if (h->set(column, row)) return row + 1 - h->top;
+  }
+  if (!options.baseline)
+    throw Failure(name + " has no H to find its baseline from (use --baseline)");
+  return 0;
+}
+
+}  // namespace
+
+Prepared prepare(const Font& font, const std::string& name, const Options& options) {
+  const std::optional<CodepageTable> wanted = codepage_table(options.codepage);
+  if (!wanted) throw Failure("Unknown code page " + options.codepage);
+  Prepared prepared;
+  const auto mapped = source_codes(font, *wanted, name, prepared.notes);
+  const int shift = console_baseline_shift(font, name, options);
+
+  std::array<Pixels, codes> glyphs;
+  std::string missing;
+  for (int code = first_code; code <= last_code; ++code) {
+    std::optional<Glyph> glyph;
+    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
+    if (glyph)
+      glyphs[code - first_code] = place(*glyph, glyph->top + shift);
+    else
+      missing += " " + label(code);
+  }
+  const int baseline = options.baseline.value_or(choose_baseline(glyphs));
+
+  std::string lost_vertically, lost_horizontally, lost_counts;
+  Cells cells{};
+  for (int code = first_code; code <= last_code; ++code) {
+    int lost = 0;
+    bool out_of_rows = false, out_of_columns = false;
+    for (const Pixel pixel : glyphs[code - first_code]) {
+      const int row = baseline + pixel.dy;
+      out_of_rows |= !kept_row(row);
+      out_of_columns |= !kept_column(pixel.x);
+      if (!kept_row(row) || !kept_column(pixel.x)) {
+        ++lost;
+        continue;
+      }
+      cells[code - first_code][row] |= static_cast<std::uint8_t>(0x80 >> pixel.x);
+    }
+    if (out_of_rows) lost_vertically += " " + label(code);
+    if (out_of_columns) lost_horizontally += " " + label(code);
+    if (lost > 0)
+      lost_counts += (lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost);
+  }
+  if (!options.crop && !lost_vertically.empty())
+    throw Failure("Glyphs would lose pixels outside rows 2 to 10:" + lost_vertically +
+                  " (use --baseline or --crop)");
+  if (!options.crop && !lost_horizontally.empty())
+    throw Failure("Glyphs would lose pixels outside columns 0 to 7:" + lost_horizontally +
+                  " (use --crop)");
+  if (!lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + lost_counts);
+  if (!missing.empty()) prepared.notes.push_back("No glyph, left blank:" + missing);
+
+  prepared.fnt = write_fnt(cells, {.face = font.family.empty() ? "fontprep" : font.family,
+                                   .codepage = options.codepage,
+                                   .ascent = baseline + 1});
+  return prepared;
+}
+
+Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
+                 const Options& options) {
+  const std::unique_ptr<Font> font = open_font(std::move(source), name, options.strike);
+  return prepare(*font, name, options);
+}
+
+}  // namespace fontprep

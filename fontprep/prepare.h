@@ -1,0 +1,44 @@
+// Turns a font into the FNT 2.0 font glyphpick reads right: codes 32 to 255
+// of a code page, each glyph 8 pixels wide and 12 rows high with its ink in
+// rows 2 to 10, the rows glyphpick keeps, and its baseline under row B.
+#ifndef FONTPREP_PREPARE_H
+#define FONTPREP_PREPARE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "source.h"
+
+namespace fontprep {
+
+inline constexpr int first_code = 32;
+inline constexpr int last_code = 255;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 12;
+inline constexpr int first_kept_row = 2;  // glyphpick keeps rows 2 to 10
+inline constexpr int last_kept_row = 10;
+
+struct Options {
+  std::string codepage = "CP1252";
+  std::optional<int> baseline;  // row B, 2 to 10; chosen when not given
+  bool crop = false;            // drop pixels outside the kept rows and columns
+  std::optional<int> strike;    // which font of a source of several, from 1
+};
+
+struct Prepared {
+  std::vector<std::uint8_t> fnt;   // the bytes of NAME.fnt
+  std::vector<std::string> notes;  // lines for standard error
+};
+
+// Makes the FNT font of `font`, read from the source `name`. Throws Failure.
+Prepared prepare(const Font& font, const std::string& name, const Options& options);
+
+// Reads the source bytes of file `name` and prepares its font: fontprep's
+// whole work but for the files. Throws Failure.
+Prepared convert(std::vector<std::uint8_t> source, const std::string& name, const Options& options);
+
+}  // namespace fontprep
+
+#endif

@@ -1,0 +1,75 @@
+// Reading a bitmap font of any format fontprep knows, from the bytes of its
+// file: console PSF1 and PSF2 fonts by a reader of our own, BDF, PCF,
+// Windows FNT and .fon through FreeType, each possibly gzip-compressed.
+#ifndef FONTPREP_SOURCE_H
+#define FONTPREP_SOURCE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fontprep {
+
+// Why a source cannot be read or converted: one line for the user.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A glyph's set pixels, placed relative to its origin: column `left` is the
+// bitmap's first column counted from the pen position, and its top row lies
+// `top` rows above the baseline, so bitmap row top - 1 is the lowest row of a
+// letter that stands on the baseline.
+struct Glyph {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> ink;  // width x height, row by row, 1 where set
+
+  bool set(int column, int row) const {
+    return ink[static_cast<std::size_t>(row * width + column)];
+  }
+};
+
+// What a source's character codes mean.
+enum class Encoding {
+  unicode,   // code points
+  codepage,  // bytes of an 8-bit code page that iconv knows
+  unknown,   // the source does not say
+};
+
+class Font {
+ public:
+  virtual ~Font() = default;
+  // The glyph of character code `code`, if the font has one.
+  virtual std::optional<Glyph> glyph(std::uint32_t code) const = 0;
+
+  std::string family;
+  Encoding encoding = Encoding::unknown;
+  std::string codepage;  // iconv's name, for Encoding::codepage
+  // False for a console font: its glyphs stand on the bottom of their cell
+  // until a baseline is found for them.
+  bool has_baseline = true;
+};
+
+// At most this many bytes of a source are read, compressed or not.
+inline constexpr std::size_t source_limit = 64 << 20;
+
+// Decompresses gzip data, refusing more than source_limit bytes of it; any
+// other data comes back unchanged.
+std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name);
+
+// Opens the font in `bytes`, the contents of the file `name`; `strike`
+// (counted from 1) picks one font of several. Throws Failure.
+std::unique_ptr<Font> open_font(std::vector<std::uint8_t> bytes, const std::string& name,
+                                std::optional<int> strike);
+
+}  // namespace fontprep
+
+#endif
