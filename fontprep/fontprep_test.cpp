@@ -1,0 +1,604 @@
+// Tests of fontprep's reading, mapping and fitting on small fonts made here,
+// and end-to-end tests of the real program.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fnt.h"
+#include "prepare.h"
+#include "run.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A glyph drawn as rows of "#" and ".", placed as a BDF glyph is: `x` and
+// `y` are its box's offsets from the origin, y up from the baseline.
+struct Drawn {
+  int code;
+  std::vector<std::string> rows;
+  int x = 0;
+  int y = 0;
+};
+
+// A BDF font of the glyphs given, in character set `charset`.
+std::string bdf(const std::vector<Drawn>& glyphs, const std::string& charset = "ISO10646-1") {
+  const auto dash = charset.find('-');
+  std::string text =
+      "STARTFONT 2.1\nFONT -test-Drawn-Medium-R-Normal--12-120-75-75-C-80-" + charset +
+      "\nSIZE 12 75 75\nFONTBOUNDINGBOX 8 12 0 -2\nSTARTPROPERTIES 5\nFAMILY_NAME \"Drawn\"\n"
+      "FONT_ASCENT 10\nFONT_DESCENT 2\nCHARSET_REGISTRY \"" +
+      charset.substr(0, dash) + "\"\nCHARSET_ENCODING \"" + charset.substr(dash + 1) +
+      "\"\nENDPROPERTIES\nCHARS " + std::to_string(glyphs.size()) + "\n";
+  for (const Drawn& glyph : glyphs) {
+    const int width = glyph.rows.empty() ? 0 : static_cast<int>(glyph.rows[0].size());
+    const int height = static_cast<int>(glyph.rows.size());
+    text += "STARTCHAR c" + std::to_string(glyph.code) + "\nENCODING " +
+            std::to_string(glyph.code) + "\nSWIDTH 500 0\nDWIDTH 8 0\nBBX " +
+            std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(glyph.x) +
+            " " + std::to_string(glyph.y) + "\nBITMAP\n";
+    for (const std::string& row : glyph.rows) {
+      unsigned value = 0;
+      const int bytes = (width + 7) / 8;
+      for (int i = 0; i < bytes * 8; ++i) value = value << 1 | (i < width && row[i] == '#');
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%0*X\n", bytes * 2, value);
+      text += hex;
+    }
+    text += "ENDCHAR\n";
+  }
+  return text + "ENDFONT\n";
+}
+
+// A console font of 8-pixel-wide glyphs `height` rows high; glyph n is
+// drawn in cells[n] where given, blank otherwise. `table` lists the code
+// points of each glyph (PSF2 only), none when empty.
+Bytes psf(int version, int height,
+          const std::vector<std::pair<int, std::vector<std::string>>>& cells,
+          const std::vector<std::vector<std::uint32_t>>& table = {}) {
+  const int count = 256;
+  Bytes font;
+  const auto put32 = [&](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) font.push_back(value >> (8 * i) & 0xFF);
+  };
+  if (version == 1) {
+    font = {0x36, 0x04, 0, static_cast<std::uint8_t>(height)};
+  } else {
+    font = {0x72, 0xB5, 0x4A, 0x86};
+    for (const std::uint32_t field :
+         {0u, 32u, table.empty() ? 0u : 1u, std::uint32_t{count},
+          static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(height), 8u})
+      put32(field);
+  }
+  const std::size_t glyphs_at = font.size();
+  font.resize(glyphs_at + count * height);
+  for (const auto& [glyph, rows] : cells)
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      for (std::size_t column = 0; column < rows[row].size(); ++column)
+        if (rows[row][column] == '#') font[glyphs_at + glyph * height + row] |= 0x80 >> column;
+  if (!table.empty()) {
+    for (int glyph = 0; glyph < count; ++glyph) {
+      if (glyph < static_cast<int>(table.size()))
+        for (const std::uint32_t code_point : table[glyph]) {
+          // UTF-8, as PSF2 tables hold it; code points below 0x10000 here.
+          if (code_point < 0x80) {
+            font.push_back(static_cast<std::uint8_t>(code_point));
+          } else if (code_point < 0x800) {
+            font.push_back(static_cast<std::uint8_t>(0xC0 | code_point >> 6));
+            font.push_back(static_cast<std::uint8_t>(0x80 | (code_point & 0x3F)));
+          } else {
+            font.push_back(static_cast<std::uint8_t>(0xE0 | code_point >> 12));
+            font.push_back(static_cast<std::uint8_t>(0x80 | (code_point >> 6 & 0x3F)));
+            font.push_back(static_cast<std::uint8_t>(0x80 | (code_point & 0x3F)));
+          }
+        }
+      font.push_back(0xFF);
+    }
+  }
+  return font;
+}
+
+Bytes gzip(const Bytes& data) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  Bytes out(deflateBound(&stream, data.size()));
+  stream.next_in = const_cast<std::uint8_t*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// The failure message of converting `source`, or "" when it converts.
+std::string failure(const Bytes& source, const fontprep::Options& options = {}) {
+  try {
+    fontprep::convert(source, "src", options);
+    return "";
+  } catch (const fontprep::Failure& failure) {
+    return failure.what();
+  }
+}
+
+// The 12 rows of code `code` in a font fontprep wrote, drawn.
+std::vector<std::string> cell(const Bytes& fnt, int code) {
+  const std::size_t entry = 118 + (code - 32) * 4;
+  const std::size_t offset = fnt[entry + 2] | fnt[entry + 3] << 8;
+  std::vector<std::string> rows;
+  for (std::size_t row = 0; row < 12; ++row) {
+    std::string drawn;
+    for (int column = 0; column < 8; ++column)
+      drawn += fnt[offset + row] & 0x80 >> column ? '#' : '.';
+    rows.push_back(drawn);
+  }
+  return rows;
+}
+
+const std::vector<std::string> blank(12, "........");
+
+// An H 5 rows high standing on the baseline, a g with a descender of 2, a
+// dot one row high on the baseline.
+const Drawn letter_h{'H', {"#...#", "#...#", "#####", "#...#", "#...#"}, 1, 0};
+const Drawn letter_g{'g', {".###", "#..#", ".###", "...#", "###."}, 1, -2};
+
+TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
+  const Bytes good_bdf = bytes_of(bdf({letter_h}));
+  const Bytes console = psf(2, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
+  Bytes short_table = psf(2, 8, {}, {{'A'}});
+  short_table.resize(short_table.size() - 10);
+  Bytes wrong_size = psf(2, 8, {});
+  wrong_size[20] = 9;  // bytes per glyph that 8 x 8 pixels do not make
+  Bytes vector_fnt(200, 0);
+  vector_fnt[1] = 0x02;
+  vector_fnt[66] = 1;
+  Bytes zeros_gzipped = gzip(Bytes((64 << 20) + 1, 0));
+  Bytes cut_gzip = gzip(good_bdf);
+  cut_gzip.resize(cut_gzip.size() / 2);
+
+  // An expected failure that ends in ": " goes on with FreeType's reason.
+  struct Case {
+    const char* what;
+    Bytes source;
+    std::string failure;
+    fontprep::Options options{};
+  };
+  const std::vector<Case> cases = {
+      {"BDF", good_bdf, ""},
+      {"gzip-compressed BDF", gzip(good_bdf), ""},
+      {"PSF2", console, ""},
+      {"PSF1", psf(1, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}}), ""},
+      {"empty",
+       {},
+       "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 "
+       "or 3.0, .fon; any of them gzip-compressed)"},
+      {"text", bytes_of("hello\n"), failure(Bytes{})},
+      {"TrueType", bytes_of("\0\1\0\0 and more"s),
+       "src is an outline font; fontprep reads bitmap fonts only"},
+      {"OpenType", bytes_of("OTTO and more"),
+       "src is an outline font; fontprep reads bitmap fonts only"},
+      {"vector FNT", vector_fnt, "src is a vector font; fontprep reads bitmap fonts only"},
+      {"PSF2 cut in its glyphs", Bytes(console.begin(), console.begin() + 100),
+       "src is damaged: its glyphs end early"},
+      {"PSF1 cut in its header", {0x36, 0x04, 0}, "src is damaged: its header ends early"},
+      {"PSF1 of glyphs 0 rows high",
+       {0x36, 0x04, 0, 0},
+       "src is damaged: its glyph size is out of range"},
+      {"PSF2 cut in its header",
+       {0x72, 0xB5, 0x4A, 0x86, 0},
+       "src is damaged: its header ends early"},
+      {"PSF2 of a wrong glyph size", wrong_size, "src is damaged: its glyph size is out of range"},
+      {"PSF2 table cut short", short_table, "src is damaged: its Unicode table ends early"},
+      {"gzip cut short", cut_gzip, "src is damaged: its gzip data is broken or ends early"},
+      {"gzip bomb", zeros_gzipped, "src is larger than 64 MiB uncompressed"},
+      {"BDF without glyphs' end", bytes_of(bdf({letter_h}).substr(0, 300)), "src is damaged: "},
+      {"BDF asked for a second font",
+       good_bdf,
+       "src holds 1 font: there is no font 2 to pick with --strike",
+       {.strike = 2}},
+      {"unknown code page", good_bdf, "Unknown code page NOSUCH", {.codepage = "NOSUCH"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const std::string got = failure(test.source, test.options);
+    if (test.failure.ends_with(": "))
+      EXPECT_TRUE(got.starts_with(test.failure)) << got;
+    else
+      EXPECT_EQ(got, test.failure);
+  }
+}
+
+// The drawing of rows `rows` from `top` on, blank elsewhere.
+std::vector<std::string> drawn_at(int top, const std::vector<std::string>& rows) {
+  std::vector<std::string> cell = blank;
+  std::copy(rows.begin(), rows.end(), cell.begin() + top);
+  return cell;
+}
+
+// Glyphs keep their place relative to the baseline and the origin: the
+// lowest row of H on row B, descenders below it, column 0 at the pen.
+TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
+  const std::vector<std::string> h = {".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#.."};
+  const std::vector<std::string> g = {"..###...", ".#..#...", "..###...", "....#...", ".###...."};
+  const Drawn dot{'.', {"#"}, 3, 0};
+  struct Case {
+    const char* what;
+    std::vector<Drawn> glyphs;
+    fontprep::Options options;
+    int ascent;  // B + 1
+    int code;
+    std::vector<std::string> cell;
+    std::vector<std::string> notes{};
+  };
+  const std::vector<Case> cases = {
+      // H needs B >= 6, g B <= 8: of the rows that lose nothing, 8 is nearest 9.
+      {"H", {letter_h, letter_g}, {}, 9, 'H', drawn_at(4, h)},
+      {"g", {letter_h, letter_g}, {}, 9, 'g', drawn_at(6, g)},
+      {"every row loses nothing", {dot}, {}, 10, '.', drawn_at(9, {"...#...."})},
+      {"baseline given", {letter_h}, {.baseline = 6}, 7, 'H', drawn_at(2, h)},
+      {"cropped below",
+       {letter_h, letter_g},
+       {.baseline = 10, .crop = true},
+       11,
+       'g',
+       drawn_at(8, {g[0], g[1], g[2]}),
+       {"Pixels cropped: g 4"}},
+      {"moved right into the cell",
+       {{'(', {"###"}, -2, 0}},
+       {},
+       10,
+       '(',
+       drawn_at(9, {"###....."})},
+      {"moved left into the cell", {{')', {"####"}, 6, 0}}, {}, 10, ')', drawn_at(9, {"....####"})},
+      {"too wide, cropped",
+       {{'W', {"#########"}, 0, 0}},
+       {.crop = true},
+       10,
+       'W',
+       drawn_at(9, {"########"}),
+       {"Pixels cropped: W 1"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const fontprep::Prepared prepared =
+        fontprep::convert(bytes_of(bdf(test.glyphs)), "src", test.options);
+    EXPECT_EQ(prepared.fnt[74], test.ascent);
+    EXPECT_EQ(cell(prepared.fnt, test.code), test.cell);
+    std::vector<std::string> notes = prepared.notes;
+    std::erase_if(notes, [](const std::string& note) { return note.starts_with("No glyph"); });
+    EXPECT_EQ(notes, test.notes);
+  }
+}
+
+TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
+  const Drawn tall{'|', {"#", "#", "#", "#", "#", "#", "#", "#", "#", "#"}, 0, -1};
+  const Drawn wide{0xE9, {"#########"}, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<Drawn> glyphs;
+    fontprep::Options options;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"descender under a given baseline",
+       {letter_h, letter_g},
+       {.baseline = 10},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline or --crop)"},
+      {"taller than 9 rows",
+       {letter_h, letter_g, tall},
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: | (use --baseline or --crop)"},
+      {"wider than 8 columns",
+       {letter_h, wide},
+       {},
+       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --crop)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(failure(bytes_of(bdf(test.glyphs)), test.options), test.failure);
+  }
+}
+
+// Code c gets the glyph of the character that c is in the code page asked
+// for, found through what the source says its glyphs are.
+TEST(Prepare, MapsCodesThroughTheCodePage) {
+  const std::vector<std::string> h = {"#...#", "#...#", "#####", "#...#", "#...#"};
+  // Console fonts whose glyph 0xE9 is a mark on column 0, glyph 0x80 on
+  // column 1, glyph 0x82 on column 2: the mark on the baseline row, the
+  // row of H's lowest ink.
+  const std::vector<std::pair<int, std::vector<std::string>>> cells = {
+      {'H', {"", "", h[0], h[1], h[2], h[3], h[4]}},
+      {0xE9, {"", "", "", "", "", "", "#......."}},
+      {0x80, {"", "", "", "", "", "", ".#......"}},
+      {0x82, {"", "", "", "", "", "", "..#....."}},
+  };
+  std::vector<std::vector<std::uint32_t>> table(256);
+  table['H'] = {'H'};
+  table[0xE9] = {0xE9};    // é
+  table[0x80] = {0x20AC};  // €
+  table[0x82] = {0x201A};  // ‚
+  const Bytes unicode_console = psf(2, 8, cells, table);
+  const Bytes plain_console = psf(2, 8, cells);
+  const Bytes plain_console_1 = psf(1, 8, cells);
+  const auto marks = [](int column) {
+    std::string row = "........";
+    row[column] = '#';
+    return drawn_at(9, {row});
+  };
+  const std::vector<Drawn> latin1 = {{'H', h, 0, 0}, {0xE9, {"#"}, 0, 0}, {0x80, {".#"}, 0, 0}};
+  const std::string unknown_note =
+      "src does not say which characters its glyphs show: code c gets its glyph c";
+  struct Case {
+    const char* what;
+    Bytes source;
+    std::string codepage;
+    int code;
+    std::vector<std::string> cell;
+    std::vector<std::string> notes{};
+  };
+  const std::vector<Case> cases = {
+      {"Unicode table, é in CP1252", unicode_console, "CP1252", 0xE9, marks(0)},
+      {"Unicode table, € in CP1252", unicode_console, "CP1252", 0x80, marks(1)},
+      {"Unicode table, é in CP437", unicode_console, "CP437", 0x82, marks(0)},
+      {"Unicode table, Θ in CP437", unicode_console, "CP437", 0xE9, blank},
+      {"no table: glyph c as it stands", plain_console, "CP1252", 0x82, marks(2), {unknown_note}},
+      {"PSF1 without table", plain_console_1, "CP437", 0x80, marks(1), {unknown_note}},
+      {"ISO-8859-1 source in its own code page", bytes_of(bdf(latin1, "ISO8859-1")), "ISO-8859-1",
+       0x80, marks(1)},
+      {"ISO-8859-1 source recoded: no €", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0x80,
+       blank},
+      {"ISO-8859-1 source recoded: é", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0xE9,
+       marks(0)},
+      {"unknown character set",
+       bytes_of(bdf(latin1, "NOSUCH-SET")),
+       "CP437",
+       0x80,
+       marks(1),
+       {unknown_note}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const fontprep::Prepared prepared =
+        fontprep::convert(test.source, "src", {.codepage = test.codepage});
+    EXPECT_EQ(cell(prepared.fnt, test.code), test.cell);
+    std::vector<std::string> notes = prepared.notes;
+    std::erase_if(notes, [](const std::string& note) { return note.starts_with("No glyph"); });
+    EXPECT_EQ(notes, test.notes);
+  }
+}
+
+TEST(Prepare, ListsTheCodesLeftBlank) {
+  const auto prepared = fontprep::convert(bytes_of(bdf({letter_h, {-1, {"#"}, 0, 0}})), "src", {});
+  std::string blanks =
+      "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8";
+  EXPECT_TRUE(prepared.notes.at(0).starts_with(blanks)) << prepared.notes.at(0);
+  EXPECT_EQ(prepared.notes.at(0).find(" H "), std::string::npos);
+  for (int code = 32; code <= 255; ++code)
+    if (code != 'H') {
+      EXPECT_EQ(cell(prepared.fnt, code), blank) << code;
+    }
+}
+
+TEST(Prepare, ConsoleFontWithoutHNeedsABaseline) {
+  const Bytes console = psf(2, 8, {{'I', {"", "", "#", "#", "#", "#", "#"}}});
+  EXPECT_EQ(failure(console), "src has no H to find its baseline from (use --baseline)");
+  // Given a baseline, the cell's bottom row goes on it.
+  const auto prepared = fontprep::convert(console, "src", {.baseline = 8});
+  EXPECT_EQ(cell(prepared.fnt, 'I'),
+            drawn_at(3, {"#.......", "#.......", "#.......", "#.......", "#.......", "........"}));
+}
+
+std::uint32_t field(const Bytes& font, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | font[at + i];
+  return value;
+}
+
+TEST(Fnt, WritesACompleteFnt20RasterFont) {
+  const Bytes font =
+      fontprep::convert(bytes_of(bdf({letter_h, letter_g})), "src", {.codepage = "CP437"}).fnt;
+  const std::size_t bits = 118 + 225 * 4;
+  struct Field {
+    const char* name;
+    std::size_t at;
+    int width;
+    std::uint32_t value;
+  };
+  const Field fields[] = {
+      {"version", 0, 2, 0x0200},
+      {"size", 2, 4, static_cast<std::uint32_t>(font.size())},
+      {"type: raster", 66, 2, 0},
+      {"points", 68, 2, 9},
+      {"vertical resolution", 70, 2, 96},
+      {"horizontal resolution", 72, 2, 96},
+      {"ascent", 74, 2, 9},
+      {"weight", 83, 2, 400},
+      {"character set: OEM for CP437", 85, 1, 255},
+      {"pixel width", 86, 2, 8},
+      {"pixel height", 88, 2, 12},
+      {"first char", 95, 1, 32},
+      {"last char", 96, 1, 255},
+      {"break char: the space", 98, 1, 0},
+      {"face name offset", 105, 4, static_cast<std::uint32_t>(bits + 225 * 12)},
+      {"bits offset", 113, 4, static_cast<std::uint32_t>(bits)},
+      {"width of the first glyph", 118, 2, 8},
+      {"offset of the first glyph", 120, 2, static_cast<std::uint32_t>(bits)},
+      {"width of the closing entry", 118 + 224 * 4, 2, 8},
+      {"offset of the closing entry", 120 + 224 * 4, 2,
+       static_cast<std::uint32_t>(bits + 224 * 12)},
+  };
+  for (const Field& expected : fields)
+    EXPECT_EQ(field(font, expected.at, expected.width), expected.value) << expected.name;
+  EXPECT_EQ(std::string(font.end() - 6, font.end()), "Drawn\0"s) << "the family name ends the file";
+  EXPECT_EQ(fontprep::check_fnt(font), std::vector<std::string>{});
+}
+
+// Each fault in a font that would make glyphpick read it wrong is named.
+TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
+  const Bytes good = fontprep::convert(bytes_of(bdf({letter_h})), "src", {}).fnt;
+  const auto changed = [&](std::size_t at, std::uint8_t value) {
+    Bytes font = good;
+    font.at(at) = value;
+    return font;
+  };
+  Bytes long_font = good;
+  long_font.resize(70000);
+  struct Case {
+    const char* what;
+    Bytes font;
+    std::vector<std::string> problems;
+  };
+  const std::vector<Case> cases = {
+      {"ready", good, {}},
+      {"too short",
+       Bytes(good.begin(), good.begin() + 100),
+       {"It is too short for an FNT font: 100 bytes"}},
+      {"version 3.0",
+       changed(1, 3),
+       {"Version 3.0, not 2.0: glyphpick reads it at the wrong places"}},
+      {"vector", changed(66, 1), {"A vector font, not a raster font"}},
+      {"first code 0", changed(95, 0), {"First code 0, not 32: every glyph shifts by -32 codes"}},
+      // Room for the entries of codes 32 to 36, none for their glyphs.
+      {"table past the end",
+       Bytes(good.begin(), good.begin() + 140),
+       {"The character table ends past the end of the file",
+        "Glyph bytes past the end of the file, codes 32 33 34 35 36"}},
+      {"10 rows high",
+       changed(88, 10),
+       {"Glyphs 10 rows high, fewer than 11: glyphpick reads into the next glyph"}},
+      {"wide glyph", changed(118 + 33 * 4, 9), {"Glyphs wider than 8 pixels, codes 65"}},
+      {"glyph past the end",
+       changed(118 + 4 * 4 + 3, 0xFF),
+       {"Glyph bytes past the end of the file, codes 36"}},
+      {"longer than 64 KiB",
+       long_font,
+       {"Longer than 64 KiB (70000 bytes): 16-bit glyph offsets cannot reach past that"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(fontprep::check_fnt(test.font), test.problems);
+  }
+}
+
+class Fontprep : public ::testing::Test {
+ protected:
+  kit::Scratch dir;
+  kit::Outcome run(std::vector<std::string> args) {
+    return kit::run({.program = FONTPREP, .args = std::move(args)}, dir.path());
+  }
+};
+
+// From a source font to glyph records: glyphpick keeps rows 2 to 10 of
+// each glyph, rows 4, 6 and 7 twice.
+TEST_F(Fontprep, MakesAFontGlyphpickReadsRight) {
+  dir.write("src.bdf", bdf({letter_h, letter_g}));
+  EXPECT_EQ(
+      run({"src.bdf", "drawn"}),
+      (kit::Outcome{.err = "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 "
+                           "4 5 6 7 8 9 : ; < = > ? @ A B C D E F G I J K L M N O P Q R S T U "
+                           "V W X Y Z [ \\ ] ^ _ ` a b c d e f h i j k l m n o p q r s t u v w "
+                           "x y z { | } ~ 0x7F" +
+                           [] {
+                             std::string rest;
+                             char code[8];
+                             for (int c = 0x80; c <= 0xFF; ++c) {
+                               std::snprintf(code, sizeof code, " 0x%02X", c);
+                               rest += code;
+                             }
+                             return rest;
+                           }() +
+                           "\n",
+                    .status = 0}));
+  EXPECT_EQ(run({"--check", "drawn"}),
+            (kit::Outcome{.out = "drawn.fnt is ready for glyphpick\n", .status = 0}));
+  dir.write("vfon.txt", "Hg");
+  ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"drawn"}}, dir.path()).status, 0);
+  // H: rows 4 to 8; g: rows 6 to 10. Rows 2 to 10 become 12.
+  const std::string h = "\x00\x00\x44\x44\x44\x7C\x7C\x44\x44\x44\x00\x00"s;
+  const std::string g = "\x00\x00\x00\x00\x00\x38\x38\x48\x48\x38\x08\x70"s;
+  EXPECT_EQ(dir.read("vexol.fon"), h + g);
+}
+
+TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
+  dir.write("drawn.fnt", "earlier font");
+  dir.write("src.bdf", bdf({letter_h, letter_g}));
+  dir.write("text", "no font\n");
+  const std::string usage =
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] SOURCE NAME | "
+      "fontprep --check NAME\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"no arguments", {}, usage},
+      {"one operand", {"src.bdf"}, usage},
+      {"unknown option", {"--bold", "src.bdf", "drawn"}, usage},
+      {"option without its value", {"src.bdf", "drawn", "--strike"}, usage},
+      {"baseline out of range",
+       {"--baseline", "11", "src.bdf", "drawn"},
+       "--baseline takes a whole number from 2 to 10, not 11\n"},
+      {"baseline not a number",
+       {"--baseline", "9x", "src.bdf", "drawn"},
+       "--baseline takes a whole number from 2 to 10, not 9x\n"},
+      {"missing source",
+       {"none.bdf", "drawn"},
+       "Failed to open source font none.bdf: No such file or directory\n"},
+      {"source is a folder", {".", "drawn"}, "Failed to read source font .: Is a directory\n"},
+      {"unknown format",
+       {"text", "drawn"},
+       "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon; "
+       "any of them gzip-compressed)\n"},
+      {"lost pixels",
+       {"--baseline", "10", "src.bdf", "drawn"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline or --crop)\n"},
+      {"unknown code page",
+       {"--codepage", "NOSUCH", "src.bdf", "drawn"},
+       "Unknown code page NOSUCH\n"},
+      {"check of a missing font",
+       {"--check", "none"},
+       "Failed to open font none.fnt: No such file or directory\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(run(test.args), (kit::Outcome{.err = test.err, .status = 1}));
+    EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3)
+      << "no temporary file is left behind";
+}
+
+TEST_F(Fontprep, CheckReportsOnStandardOutputWithStatus1) {
+  dir.write("old.fnt", std::string(200, '\0').replace(0, 2, "\x00\x03"s));
+  EXPECT_EQ(run({"--check", "old"}),
+            (kit::Outcome{.out = "old.fnt: Version 3.0, not 2.0: glyphpick reads it at the wrong "
+                                 "places\n",
+                          .status = 1}));
+}
+
+TEST_F(Fontprep, UnwritableFolderFailsAndLeavesNoFile) {
+  dir.write("src.bdf", bdf({letter_h}));
+  std::filesystem::create_directory(dir / "locked");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_exec |
+                                                   std::filesystem::perms::others_read |
+                                                   std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  const kit::Outcome outcome = kit::run(
+      {.program = FONTPREP, .args = {"src.bdf", "locked/drawn"}, .unprivileged = true}, dir.path());
+  EXPECT_EQ(outcome, (kit::Outcome{.err = "Failed to write locked/drawn.fnt: Permission denied\n",
+                                   .status = 1}));
+}
+
+}  // namespace

@@ -22,9 +22,9 @@ inline constexpr int last_kept_row = 10;
 
 struct Options {
   std::string codepage = "CP1252";
-  std::optional<int> baseline;  // row B, 2 to 10; chosen when not given
+  std::optional<int> baseline{};  // row B, 2 to 10; chosen when not given
   bool crop = false;            // drop pixels outside the kept rows and columns
-  std::optional<int> strike;    // which font of a source of several, from 1
+  std::optional<int> strike{};    // which font of a source of several, from 1
 };
 
 struct Prepared {
