@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <string_view>
 
@@ -49,6 +50,9 @@ constexpr std::uint8_t psf1_has_table = 0x06;  // a table, with or without seque
 constexpr std::uint32_t psf2_has_table = 0x01;
 constexpr std::uint32_t psf_max_glyphs = 65536;
 constexpr std::uint32_t psf_max_side = 256;  // pixels a glyph may have across or down
+// No bitmap font's glyph reaches this far from its origin; none that does
+// could fit an 8 x 12 cell, and refusing it bounds the work and the memory.
+constexpr int glyph_limit = 1024;
 
 // A console font: glyphs of one cell size, each row padded to whole bytes,
 // most significant bit leftmost, and perhaps a table of the characters each
@@ -204,8 +208,11 @@ std::string x11_codepage(std::string registry, const std::string& encoding) {
 
 class FreeTypeFont : public Font {
  public:
-  FreeTypeFont(std::vector<std::uint8_t> bytes, Library library, Face face)
-      : bytes_(std::move(bytes)), library_(std::move(library)), face_(std::move(face)) {}
+  FreeTypeFont(std::string name, std::vector<std::uint8_t> bytes, Library library, Face face)
+      : name_(std::move(name)),
+        bytes_(std::move(bytes)),
+        library_(std::move(library)),
+        face_(std::move(face)) {}
 
   std::optional<Glyph> glyph(std::uint32_t code) const override {
     const FT_UInt index = FT_Get_Char_Index(face_.get(), code);
@@ -213,13 +220,23 @@ class FreeTypeFont : public Font {
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
+    if (bitmap.width > glyph_limit || bitmap.rows > glyph_limit ||
+        std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit)
+      damaged(name_,
+              "a glyph lies more than " + std::to_string(glyph_limit) + " pixels from its origin");
     Glyph glyph{.left = slot->bitmap_left,
                 .top = slot->bitmap_top,
                 .width = static_cast<int>(bitmap.width),
                 .height = static_cast<int>(bitmap.rows),
                 .ink = std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
+    if (bitmap.buffer == nullptr) return glyph;
+    // The pitch goes from a row to the one below it; the top row comes
+    // last in memory when the pitch is negative.
+    const unsigned char* top_row =
+        bitmap.buffer -
+        (bitmap.pitch < 0 ? static_cast<std::ptrdiff_t>(bitmap.rows - 1) * bitmap.pitch : 0);
     for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+      const unsigned char* line = top_row + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
       for (unsigned column = 0; column < bitmap.width; ++column)
         glyph.ink[row * bitmap.width + column] = line[column / 8] >> (7 - column % 8) & 1;
     }
@@ -227,6 +244,7 @@ class FreeTypeFont : public Font {
   }
 
  private:
+  std::string name_;
   std::vector<std::uint8_t> bytes_;  // FreeType reads the face from these
   Library library_;
   Face face_;
@@ -285,7 +303,8 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
   }
 
   const std::string family = face->family_name ? face->family_name : "";
-  auto font = std::make_unique<FreeTypeFont>(std::move(bytes), std::move(library), std::move(face));
+  auto font =
+      std::make_unique<FreeTypeFont>(name, std::move(bytes), std::move(library), std::move(face));
   font->family = family;
   if (codepage == "UNICODE") {
     font->encoding = Encoding::unicode;

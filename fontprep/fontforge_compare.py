@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""Compares a font fontprep made with its source, as FontForge reads both.
+
+Usage: fontforge_compare.py SOURCE STRIKE_PX MADE.fnt CODEPAGE
+
+FontForge reads SOURCE (of STRIKE_PX pixels, 0 for its only size) and
+MADE.fnt and writes each as BDF. For every code 32 to 255 of CODEPAGE,
+Python's own table of the code page gives the character, the character
+gives the source's glyph, and that glyph's pixels, relative to the baseline
+and the origin, must be those of MADE.fnt's glyph for the code: the ones
+inside rows 2 to 10 and columns 0 to 7, after the one move fontprep makes
+(a glyph whose ink fits in 8 columns but leaves them moves in by the least).
+Prints "N compared, M differ" and a line per differing code; exit 0 only
+when none differ.
+"""
+import os
+import sys
+import tempfile
+
+import fontforge
+
+
+def read_bdf(path):
+    """The font's registry-encoding and {encoding: pixels}."""
+    glyphs, registry, encoding = {}, "", ""
+    lines = iter(open(path, encoding="latin-1").read().splitlines())
+    for line in lines:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "CHARSET_REGISTRY":
+            registry = words[1].strip('"')
+        elif words[0] == "CHARSET_ENCODING":
+            encoding = words[1].strip('"')
+        elif words[0] == "STARTCHAR":
+            code, box, pixels = -1, None, set()
+            for line in lines:
+                words = line.split()
+                if words[0] == "ENCODING":
+                    code = int(words[-1])
+                elif words[0] == "BBX":
+                    box = [int(w) for w in words[1:5]]
+                elif words[0] == "BITMAP":
+                    width, height, x, y = box
+                    for row in range(height):
+                        bits = int(next(lines), 16)
+                        bytes_wide = (width + 7) // 8
+                        for column in range(width):
+                            if bits >> (bytes_wide * 8 - 1 - column) & 1:
+                                # x from the origin, y up from the baseline row
+                                pixels.add((x + column, y + height - 1 - row))
+                elif words[0] == "ENDCHAR":
+                    break
+            if code >= 0:
+                glyphs[code] = frozenset(pixels)
+    return registry + "-" + encoding, glyphs
+
+
+def as_bdf(path, strike, folder, stem):
+    font = fontforge.open(path)
+    font.generate(os.path.join(folder, stem + "."), bitmap_type="bdf")
+    made = sorted(f for f in os.listdir(folder) if f.startswith(stem + "-"))
+    if strike:
+        made = [f for f in made if f == "%s-%d.bdf" % (stem, strike)]
+    if len(made) != 1:
+        sys.exit("FontForge made %s of %s" % (made, path))
+    return read_bdf(os.path.join(folder, made[0]))
+
+
+def python_codec(charset):
+    """Python's codec for a BDF character set, or None for Unicode."""
+    registry, _, encoding = charset.upper().rpartition("-")
+    if registry in ("ISO10646", "UNICODE"):
+        return None
+    if registry == "ISO8859":
+        return "iso8859-" + encoding
+    if registry in ("IBM", "MICROSOFT"):
+        return encoding.lower()
+    if registry == "WINROMAN":
+        return "cp1252"
+    return charset.lower()
+
+
+def fontprep_move(pixels):
+    """The least move that brings ink 8 columns wide or less into 0 to 7."""
+    if not pixels:
+        return pixels
+    least = min(x for x, _ in pixels)
+    most = max(x for x, _ in pixels)
+    shift = 0
+    if most - least < 8 and least < 0:
+        shift = -least
+    if most - least < 8 and most > 7:
+        shift = 7 - most
+    return frozenset((x + shift, y) for x, y in pixels)
+
+
+def main():
+    source, strike, made, codepage = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    with tempfile.TemporaryDirectory() as folder:
+        charset, source_glyphs = as_bdf(source, strike, folder, "source")
+        _, made_glyphs = as_bdf(made, 0, folder, "made")
+    # FontForge sets the BDF's ascent by the em, but places the glyphs by the
+    # font's own ascent, B + 1, which the FNT header holds.
+    with open(made, "rb") as fnt:
+        header = fnt.read(76)
+    baseline = header[74] + 256 * header[75] - 1
+    codec = python_codec(charset)
+    compared, differ = 0, []
+    for code in range(32, 256):
+        try:
+            character = bytes([code]).decode(codepage)
+            source_code = ord(character) if codec is None else character.encode(codec)[0]
+        except (UnicodeError, LookupError):
+            continue
+        if source_code not in source_glyphs:
+            continue
+        # FontForge reads fontprep's font in its Windows code page: the codes
+        # stand as they are.
+        wanted = frozenset(
+            (x, y)
+            for x, y in fontprep_move(source_glyphs[source_code])
+            if 0 <= x <= 7 and 2 <= baseline - y <= 10
+        )
+        compared += 1
+        if made_glyphs.get(code, frozenset()) != wanted:
+            differ.append(code)
+    print("%d compared, %d differ" % (compared, len(differ)))
+    for code in differ:
+        print("code 0x%02X differs" % code)
+    sys.exit(1 if differ or compared == 0 else 0)
+
+
+main()
