@@ -208,6 +208,9 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   const char* const executable = command.failing_read_path ? "strace" : program.c_str();
 
   Pipe in, out, err;
+  // Closed before the child starts, so that its first write meets no reader
+  // however soon it comes.
+  if (command.stdout_closed) out.close_read();
   const pid_t child = fork();
   if (child < 0) throw_errno("fork");
   if (child == 0) exec_child(command, folder, executable, argv, in, out, err);
@@ -216,7 +219,6 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   fcntl(in.write_end, F_SETFL, O_NONBLOCK);
   out.close_write();
   err.close_write();
-  if (command.stdout_closed) out.close_read();
 
   Outcome outcome;
   const auto previous = signal(SIGPIPE, SIG_IGN);  // a child that stops reading early
