@@ -4,7 +4,7 @@
 Usage: fontforge_compare.py SOURCE STRIKE_PX MADE.fnt CODEPAGE
 
 FontForge reads SOURCE (of STRIKE_PX pixels, 0 for its only size) and
-MADE.fnt and writes each as BDF. For every code 32 to 255 of CODEPAGE,
+MADE.fnt and writes each as BDF; a BDF source is read as it stands. For every code 32 to 255 of CODEPAGE,
 Python's own table of the code page gives the character, the character
 gives the source's glyph, and that glyph's pixels, relative to the baseline
 and the origin, must be those of MADE.fnt's glyph for the code: the ones
@@ -57,6 +57,10 @@ def read_bdf(path):
 
 
 def as_bdf(path, strike, folder, stem):
+    # A BDF source is text: read as it stands. (FontForge gives up the codes
+    # of character sets it does not know, such as IBM-CP437.)
+    if path.endswith(".bdf"):
+        return read_bdf(path)
     font = fontforge.open(path)
     font.generate(os.path.join(folder, stem + "."), bitmap_type="bdf")
     made = sorted(f for f in os.listdir(folder) if f.startswith(stem + "-"))

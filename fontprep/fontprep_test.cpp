@@ -319,12 +319,14 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
       {0xE9, {"", "", "", "", "", "", "#......."}},
       {0x80, {"", "", "", "", "", "", ".#......"}},
       {0x82, {"", "", "", "", "", "", "..#....."}},
+      {0x10, {"", "", "", "", "", "", "...#...."}},
   };
   std::vector<std::vector<std::uint32_t>> table(256);
   table['H'] = {'H'};
   table[0xE9] = {0xE9};    // é
   table[0x80] = {0x20AC};  // €
   table[0x82] = {0x201A};  // ‚
+  table[0x10] = {0xFF};    // ÿ, whose code the table's terminator byte shares
   const Bytes unicode_console = psf(2, 8, cells, table);
   const Bytes plain_console = psf(2, 8, cells);
   const Bytes plain_console_1 = psf(1, 8, cells);
@@ -349,6 +351,7 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
       {"Unicode table, € in CP1252", unicode_console, "CP1252", 0x80, marks(1)},
       {"Unicode table, é in CP437", unicode_console, "CP437", 0x82, marks(0)},
       {"Unicode table, Θ in CP437", unicode_console, "CP437", 0xE9, blank},
+      {"Unicode table, ÿ in CP1252", unicode_console, "CP1252", 0xFF, marks(3)},
       {"no table: glyph c as it stands", plain_console, "CP1252", 0x82, marks(2), {unknown_note}},
       {"PSF1 without table", plain_console_1, "CP437", 0x80, marks(1), {unknown_note}},
       {"ISO-8859-1 source in its own code page", bytes_of(bdf(latin1, "ISO8859-1")), "ISO-8859-1",

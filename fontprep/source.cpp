@@ -145,24 +145,32 @@ std::unique_ptr<Font> open_console_font(std::vector<std::uint8_t> file, const st
 
   // The table lists, glyph by glyph, the characters it shows, then sequences
   // of combining characters that it shows too, which are of no use here.
+  // The markers are values no character takes in the table's own coding:
+  // PSF1 holds UCS-2, where 0xFFFE and 0xFFFF are no characters, and PSF2
+  // UTF-8, where the bytes 0xFE and 0xFF never stand.
   const std::uint32_t separator = psf2 ? 0xFE : 0xFFFE;
   const std::uint32_t terminator = psf2 ? 0xFF : 0xFFFF;
   for (std::uint32_t glyph = 0; glyph < count; ++glyph) {
     bool in_sequence = false;
     for (;;) {
-      if (at + (psf2 ? 1 : 2) > bytes.size()) damaged(name, "its Unicode table ends early");
-      std::optional<std::uint32_t> entry;
-      if (!psf2) {
-        entry = little_endian(bytes, at, 2);
-        at += 2;
-      } else if (bytes[at] == separator || bytes[at] == terminator) {
-        entry = bytes[at++];
-      } else {
-        entry = next_utf8(bytes, at, bytes.size());
+      const std::size_t unit = psf2 ? 1 : 2;
+      if (at + unit > bytes.size()) damaged(name, "its Unicode table ends early");
+      const std::uint32_t marker = little_endian(bytes, at, static_cast<int>(unit));
+      if (marker == terminator) {
+        at += unit;
+        break;
       }
-      if (entry == terminator) break;
-      if (entry == separator) in_sequence = true;
-      if (entry && !in_sequence && *entry != separator) font->map(*entry, glyph);
+      if (marker == separator) {
+        at += unit;
+        in_sequence = true;
+        continue;
+      }
+      std::optional<std::uint32_t> code_point = marker;
+      if (psf2)
+        code_point = next_utf8(bytes, at, bytes.size());
+      else
+        at += unit;
+      if (code_point && !in_sequence) font->map(*code_point, glyph);
     }
   }
   font->encoding = Encoding::unicode;

@@ -169,12 +169,15 @@ std::optional<std::string> Scratch::read(std::string_view name) const {
   return slurp(path_ / name);
 }
 
-std::string missing_tool(const std::string& tool) {
-  const std::string look = "command -v '" + tool + "' >/dev/null 2>&1";
-  if (std::system(look.c_str()) == 0) return "";
-  const std::string why = tool + " is not installed; this test needs it";
+std::string missing(const std::string& what, const std::string& check) {
+  if (std::system((check + " >/dev/null 2>&1").c_str()) == 0) return "";
+  const std::string why = what + " is not installed; this test needs it";
   if (std::getenv("KIT_REQUIRE_TOOLS") != nullptr) ADD_FAILURE() << why;
   return why;
+}
+
+std::string missing_tool(const std::string& tool) {
+  return missing(tool, "command -v '" + tool + "'");
 }
 
 std::string slurp(const std::filesystem::path& file) {

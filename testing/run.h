@@ -65,9 +65,11 @@ void PrintTo(const Outcome& outcome, std::ostream* os);
 // Runs `command` with `folder` as its working directory.
 Outcome run(const Command& command, const std::filesystem::path& folder);
 
-// Why a test that needs `tool` must skip, or "" when the tool is on the PATH.
-// With KIT_REQUIRE_TOOLS in the environment, as CI sets it, a missing tool
-// fails the test instead.
+// Why a test that needs something a machine may lack must skip, or "" when
+// `check`, a shell command, finds it there. With KIT_REQUIRE_TOOLS in the
+// environment, as CI sets it, a missing thing fails the test instead.
+std::string missing(const std::string& what, const std::string& check);
+// The same for a command on the PATH.
 std::string missing_tool(const std::string& tool);
 
 // Reads a whole file; for the tests' own fixtures.

@@ -1,0 +1,209 @@
+// fontprep on the bitmap fonts a Debian machine has, checked against
+// independent readers: FontForge reads each source and the font made of it,
+// and bdf2psf makes console fonts of X11 fonts, which must give the same
+// glyph file as the X11 fonts themselves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run.h"
+
+namespace {
+
+const std::string misc = "/usr/share/fonts/X11/misc/";
+const std::string wine = "/usr/share/wine/fonts/";
+const std::string console = "/usr/share/consolefonts/";
+
+// Why the test must skip for want of the package that has `path`, or "".
+std::string missing_font(const std::string& path, const std::string& package) {
+  return kit::missing("package " + package + " (" + path + ")", "test -e '" + path + "'");
+}
+
+std::string missing_fontforge() {
+  return kit::missing("python3-fontforge", "/usr/bin/python3 -c 'import fontforge'");
+}
+
+kit::Outcome sh(const kit::Scratch& dir, const std::string& script) {
+  return kit::run({.program = "/bin/sh", .args = {"-c", script}}, dir.path());
+}
+
+kit::Outcome fontprep(const kit::Scratch& dir, std::vector<std::string> args) {
+  return kit::run({.program = FONTPREP, .args = std::move(args)}, dir.path());
+}
+
+// FontForge's reading of each source (pcf2bdf's, for a source turned into
+// BDF) and of the font made of it agree,
+// pixel for pixel relative to the baseline, on every code 32 to 255 the code
+// page gives a character the source has.
+TEST(RealFonts, AgreeWithFontForge) {
+  if (const std::string why = missing_fontforge(); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    std::string source;
+    std::string package;
+    std::vector<std::string> options;  // for fontprep, before SOURCE NAME
+    std::string python_codepage;
+    int fontforge_size = 0;  // which of FontForge's strikes, by its pixel size
+    bool as_bdf = false;     // turned into BDF by pcf2bdf first
+  };
+  const std::vector<Case> cases = {
+      // X11 fonts in Unicode, and in ISO-8859-1 kept or recoded.
+      {misc + "5x8.pcf.gz", "xfonts-base", {}, "cp1252"},
+      {misc + "6x10.pcf.gz", "xfonts-base", {"--crop"}, "cp1252"},
+      {misc + "8x13.pcf.gz", "xfonts-base", {"--crop"}, "cp1252"},
+      {misc + "8x13-ISO8859-1.pcf.gz", "xfonts-base", {"--crop"}, "cp1252"},
+      {misc + "8x13-ISO8859-1.pcf.gz",
+       "xfonts-base",
+       {"--crop", "--codepage", "ISO-8859-1"},
+       "iso8859-1"},
+      {misc + "6x10-KOI8-R.pcf.gz", "xfonts-base", {"--crop", "--codepage", "KOI8-R"}, "koi8-r"},
+      {misc + "6x10-KOI8-R.pcf.gz", "xfonts-base", {"--crop", "--codepage", "CP1251"}, "cp1251"},
+      // The same turned into BDF.
+      {misc + "5x8.pcf.gz", "xfonts-base", {}, "cp1252", 0, true},
+      {misc + "8x13.pcf.gz", "xfonts-base", {"--crop"}, "cp1252", 0, true},
+      {misc + "8x13-ISO8859-1.pcf.gz", "xfonts-base", {"--crop"}, "cp1252", 0, true},
+      // A DOS code page font, whose character set FontForge does not know:
+      // pcf2bdf reads it instead.
+      {misc + "ter-u12b_ibm437.pcf.gz",
+       "xfonts-terminus-dos",
+       {"--crop", "--codepage", "CP437"},
+       "cp437",
+       0,
+       true},
+      {misc + "ter-u12b_ibm437.pcf.gz", "xfonts-terminus-dos", {"--crop"}, "cp1252", 0, true},
+      // Windows fonts, FNT 3.0 inside .fon files; FontForge names the
+      // strikes of sserife.fon by their em, 11, 13 and 16.
+      {wine + "vgafix.fon", "fonts-wine", {"--crop"}, "cp1252"},
+      {wine + "coure.fon", "fonts-wine", {"--crop"}, "cp1252"},
+      {wine + "smalle.fon", "fonts-wine", {"--crop"}, "cp1252"},
+      {wine + "sserife.fon", "fonts-wine", {"--crop", "--strike", "1"}, "cp1252", 11},
+      {wine + "sserife.fon", "fonts-wine", {"--crop", "--strike", "2"}, "cp1252", 13},
+      {wine + "sserife.fon", "fonts-wine", {"--crop", "--strike", "3"}, "cp1252", 16},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.source + (test.as_bdf ? " as BDF" : "") + " in " + test.python_codepage);
+    if (const std::string why = missing_font(test.source, test.package); !why.empty())
+      GTEST_SKIP() << why;
+    kit::Scratch dir;
+    // FontForge gets the uncompressed font; fontprep gets what FontForge gets.
+    std::string source = test.source;
+    if (source.ends_with(".gz")) {
+      ASSERT_EQ(sh(dir, "gzip -dc '" + source + "' > source.pcf").status, 0);
+      source = (dir / "source.pcf").string();
+    }
+    if (test.as_bdf) {
+      if (const std::string why = kit::missing_tool("pcf2bdf"); !why.empty()) GTEST_SKIP() << why;
+      ASSERT_EQ(sh(dir, "pcf2bdf -o source.bdf source.pcf").status, 0);
+      source = (dir / "source.bdf").string();
+    }
+    std::vector<std::string> args = test.options;
+    args.insert(args.end(), {source, "made"});
+    ASSERT_EQ(fontprep(dir, args).status, 0);
+    const kit::Outcome compared = kit::run(
+        {.program = FONTFORGE_COMPARE,
+         .args = {source, std::to_string(test.fontforge_size), "made.fnt", test.python_codepage}},
+        dir.path());
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+    EXPECT_TRUE(compared.out.ends_with(" compared, 0 differ\n")) << compared.out;
+  }
+}
+
+// A console font bdf2psf makes of an X11 font gives the same glyph file
+// as the X11 font: its Unicode table and the baseline found from its H
+// stand for the X11 font's encoding and declared baseline.
+TEST(RealFonts, ConsoleFontsGiveWhatTheirX11FontsGive) {
+  for (const char* tool : {"pcf2bdf", "bdf2psf"})
+    if (const std::string why = kit::missing_tool(tool); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    const char* font;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"5x8", {}},
+      {"6x10", {"--crop"}},
+      {"8x13", {"--crop"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.font);
+    const std::string source = misc + test.font + ".pcf.gz";
+    if (const std::string why = missing_font(source, "xfonts-base"); !why.empty())
+      GTEST_SKIP() << why;
+    kit::Scratch dir;
+    // The symbols are the characters of CP1252, as Python knows them, and no
+    // glyph stands for another.
+    ASSERT_EQ(
+        sh(dir, "gzip -dc " + source +
+                    " > x.pcf && pcf2bdf -o x.bdf x.pcf && : > none.equ"
+                    " && /usr/bin/python3 -c \"print('\\n'.join('U+%04X' % ord(bytes([c]).decode("
+                    "'cp1252', 'ignore') or ' ') for c in range(32, 256)))\" > cp1252.set"
+                    " && bdf2psf --fb x.bdf none.equ cp1252.set 256 x.psf")
+            .status,
+        0);
+    std::string list;
+    for (int code = 32; code <= 255; ++code) list += static_cast<char>(code);
+    dir.write("vfon.txt", list);
+    std::vector<std::string> glyph_files;
+    for (const char* format : {"bdf", "psf"}) {
+      std::vector<std::string> args = test.options;
+      args.insert(args.end(), {std::string("x.") + format, format});
+      ASSERT_EQ(fontprep(dir, args).status, 0) << format;
+      ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {format}}, dir.path()).status, 0);
+      glyph_files.push_back(dir.read("vexol.fon").value());
+      std::filesystem::remove(dir / "vexol.fon");
+    }
+    EXPECT_EQ(glyph_files[0].size(), 224 * 12u);
+    EXPECT_EQ(glyph_files[0], glyph_files[1]);
+  }
+}
+
+// The console fonts every Debian machine has make fonts glyphpick reads
+// right, whole or cropped; and the path from one to a drawing is short.
+TEST(RealFonts, ConsoleFontsOfTheMachine) {
+  struct Case {
+    const char* font;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"Lat15-VGA8", {}},
+      {"Lat15-Fixed13", {"--crop"}},
+      {"Lat15-Terminus14", {"--crop"}},
+      {"Uni2-Terminus12x6", {"--crop"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.font);
+    const std::string source = console + test.font + ".psf.gz";
+    if (const std::string why = missing_font(source, "console-setup-linux"); !why.empty())
+      GTEST_SKIP() << why;
+    kit::Scratch dir;
+    std::vector<std::string> args = test.options;
+    args.insert(args.end(), {source, "made"});
+    EXPECT_EQ(fontprep(dir, args).status, 0);
+    EXPECT_EQ(fontprep(dir, {"--check", "made"}),
+              (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
+  }
+
+  const std::string vga8 = console + "Lat15-VGA8.psf.gz";
+  if (const std::string why = missing_font(vga8, "console-setup-linux"); !why.empty())
+    GTEST_SKIP() << why;
+  kit::Scratch dir;
+  ASSERT_EQ(fontprep(dir, {vga8, "vga8"}).status, 0);
+  dir.write("vfon.txt", "Vexg\xE9");
+  ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"vga8"}}, dir.path()).status, 0);
+  EXPECT_EQ(kit::run({.program = GLYPHVIEW}, dir.path()).out,
+            "V 86      e 101     x 120     g 103     0xE9 233\n"
+            "........  ........  ........  ........  ........\n"
+            "##...##.  ........  ........  ........  ....##..\n"
+            "##...##.  ........  ........  ........  ...##...\n"
+            "##...##.  ........  ........  ........  ...##...\n"
+            "##...##.  .#####..  ##...##.  .###.##.  .#####..\n"
+            "##...##.  ##...##.  .##.##..  ##..##..  ##...##.\n"
+            "##...##.  ##...##.  .##.##..  ##..##..  ##...##.\n"
+            "##...##.  #######.  ..###...  ##..##..  #######.\n"
+            "##...##.  #######.  ..###...  ##..##..  #######.\n"
+            ".##.##..  ##......  .##.##..  .#####..  ##......\n"
+            "..###...  .#####..  ##...##.  ....##..  .#####..\n"
+            "........  ........  ........  #####...  ........\n");
+}
+
+}  // namespace
