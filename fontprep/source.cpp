@@ -274,12 +274,15 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
   if (FT_Init_FreeType(&raw_library) != 0) throw Failure("FreeType cannot start");
   Library library(raw_library);
 
-  const long faces = open_face(library.get(), bytes, -1, name)->num_faces;
+  // The first font says how many there are; reading a large BDF twice would
+  // double the run.
+  Face face = open_face(library.get(), bytes, 0, name);
+  const long faces = face->num_faces;
   if (faces > 1 && !strike) {
     std::string list = name + " holds " + std::to_string(faces) + " fonts:";
     for (long index = 0; index < faces; ++index) {
-      const Face face = open_face(library.get(), bytes, index, name);
-      const int pixels = face->num_fixed_sizes > 0 ? face->available_sizes[0].height : 0;
+      const Face other = open_face(library.get(), bytes, index, name);
+      const int pixels = other->num_fixed_sizes > 0 ? other->available_sizes[0].height : 0;
       list += (index > 0 ? ", " : " ") + std::to_string(index + 1) + " " + std::to_string(pixels) +
               " px";
     }
@@ -290,7 +293,7 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
     throw Failure(name + " holds " + std::to_string(faces) + " fonts: there is no font " +
                   std::to_string(*strike) + " to pick with --strike");
   }
-  Face face = open_face(library.get(), bytes, strike ? *strike - 1 : 0, name);
+  if (strike && *strike > 1) face = open_face(library.get(), bytes, *strike - 1, name);
   if (FT_IS_SCALABLE(face.get()) || face->num_fixed_sizes < 1)
     throw Failure(name + " is an outline font; fontprep reads bitmap fonts only");
   if (FT_Select_Size(face.get(), 0) != 0 || face->num_charmaps < 1 ||
