@@ -1,10 +1,9 @@
 // Copies a stream without its head: the first 128 bytes are read and
-// dropped, every later byte is passed on unchanged.
+// dropped, every later byte is passed on unchanged, as soon as it comes.
 #ifndef SKIPHEAD_COPY_H
 #define SKIPHEAD_COPY_H
 
 #include <cstddef>
-#include <cstdio>
 
 namespace copy {
 
@@ -12,10 +11,12 @@ inline constexpr std::size_t head_size = 128;
 
 enum class Outcome { done, read_failed, write_failed };
 
-// Copies `in` to `out` from its 129th byte on, counted from where `in`
-// stands, never seeking; stops at the end of `in` or the first read or
-// write that fails. Bytes copied may still wait in `out`'s buffer.
-Outcome skip_head(std::FILE* in, std::FILE* out);
+// Copies descriptor `in` to descriptor `out` from the 129th byte on, counted
+// from where `in` stands, never seeking; stops at the end of `in` or at the
+// first read or write that fails, and never writes a byte of the head.
+// Every byte read is written before more is read. Between files, or where
+// either side is a pipe, the kernel moves the bytes itself.
+Outcome skip_head(int in, int out);
 
 }  // namespace copy
 

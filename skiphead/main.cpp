@@ -1,5 +1,7 @@
 // skiphead: copies standard input to standard output without its first 128
 // bytes.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,13 +23,15 @@ void setmode(int /*fd*/, int /*mode*/) {}
 }  // namespace
 
 int main() {
-  setmode(fileno(stdin), binary_mode);
-  setmode(fileno(stdout), binary_mode);
-  const copy::Outcome outcome = copy::skip_head(stdin, stdout);
-  // Flushed before any message, so that what was copied is out first.
-  const bool written =
-      outcome != copy::Outcome::write_failed && std::fflush(stdout) == 0 && !std::ferror(stdout);
-  if (outcome == copy::Outcome::read_failed) fail("Failed to read standard input\n");
-  if (!written) fail("Failed to write standard output\n");
+  setmode(STDIN_FILENO, binary_mode);
+  setmode(STDOUT_FILENO, binary_mode);
+  switch (copy::skip_head(STDIN_FILENO, STDOUT_FILENO)) {
+    case copy::Outcome::done:
+      return 0;
+    case copy::Outcome::read_failed:
+      fail("Failed to read standard input\n");
+    case copy::Outcome::write_failed:
+      fail("Failed to write standard output\n");
+  }
   return 0;
 }

@@ -1,6 +1,12 @@
 // End-to-end tests: the real skiphead between pipes and files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <random>
 #include <string>
@@ -45,19 +51,101 @@ TEST(Skiphead, DropsTheFirst128Bytes) {
   }
 }
 
-TEST(Skiphead, LargeInputFromPipeAndFileAlike) {
+// Every way the bytes may go, chosen by what the two sides are, gives the
+// same bytes: the kernel's own copies where it has them, reading and
+// writing elsewhere.
+TEST(Skiphead, EveryKindOfInputAndOutputGetsTheSameBytes) {
   std::string input(5'000'000, '\0');
   std::mt19937 random(20261216);
   for (char& byte : input) byte = static_cast<char>(random());
-  const std::string expected = input.substr(128);
-
-  EXPECT_EQ(skip({.input = input}), copied(expected)) << "from a pipe";
   kit::Scratch dir;
   dir.write("input", input);
-  EXPECT_EQ(skip({.stdin_path = (dir / "input").string()}), copied(expected)) << "from a file";
-  EXPECT_EQ(skip({.stdin_path = (dir / "input").string(), .stdin_offset = 1000}),
-            copied(input.substr(1128)))
-      << "the head counts from where the input stands";
+  const std::string file = (dir / "input").string();
+  enum class To { pipe, file, null };
+  struct Case {
+    const char* what;
+    bool from_file;
+    long offset;  // where the input stands when skiphead starts
+    To to;
+  };
+  const Case cases[] = {
+      {"pipe to pipe", false, 0, To::pipe},
+      {"file to pipe", true, 0, To::pipe},
+      {"file past its start to pipe", true, 1000, To::pipe},
+      {"pipe to file", false, 0, To::file},
+      {"file to file", true, 0, To::file},
+      {"file past its start to file", true, 1000, To::file},
+      {"file to /dev/null", true, 0, To::null},
+  };
+  const std::string output = (dir / "output").string();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("output", "");
+    kit::Command command{.input = test.from_file ? "" : input, .stdin_offset = test.offset};
+    if (test.from_file) command.stdin_path = file;
+    if (test.to != To::pipe) command.stdout_path = test.to == To::file ? output : "/dev/null";
+    const kit::Outcome outcome = skip(command);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    const std::string expected = input.substr(static_cast<std::size_t>(test.offset) + 128);
+    if (test.to != To::null) {
+      const std::string got = test.to == To::pipe ? outcome.out : kit::slurp(output);
+      EXPECT_TRUE(got == expected) << "the copy differs";
+    }
+  }
+  // A file of the kernel's own says it is empty, yet has bytes to copy.
+  dir.write("output", "");
+  EXPECT_EQ(skip({.stdin_path = "/proc/filesystems", .stdout_path = (dir / "output").string()}),
+            copied(""));
+  EXPECT_EQ(kit::slurp(dir / "output"), kit::slurp("/proc/filesystems").substr(128));
+}
+
+// A producer that writes 200 bytes and keeps its end open sees the 72 past
+// the head come out at once, whether the kernel moves them to a pipe or
+// skiphead reads and writes them to a terminal. The wait is long, so that
+// only nothing at all fails the test.
+TEST(Skiphead, PassesALiveStreamOnAtOnce) {
+  const std::string input = all_byte_values(200);
+  for (const bool to_terminal : {false, true}) {
+    SCOPED_TRACE(to_terminal ? "to a terminal" : "to a pipe");
+    std::array<int, 2> in{}, out{};  // read end, write end
+    ASSERT_EQ(pipe2(in.data(), O_CLOEXEC), 0);
+    if (to_terminal) {
+      out[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_GE(out[0], 0);
+      ASSERT_EQ(grantpt(out[0]) | unlockpt(out[0]), 0);
+      out[1] = open(ptsname(out[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      termios raw{};
+      ASSERT_EQ(tcgetattr(out[1], &raw), 0);
+      cfmakeraw(&raw);  // every byte as it is
+      ASSERT_EQ(tcsetattr(out[1], TCSANOW, &raw), 0);
+    } else {
+      ASSERT_EQ(pipe2(out.data(), O_CLOEXEC), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
+      execl(SKIPHEAD, SKIPHEAD, nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    std::string got;
+    std::array<char, 256> buffer;
+    for (pollfd ready{out[0], POLLIN, 0}; got.size() < 72 && poll(&ready, 1, 60'000) == 1;) {
+      const ssize_t n = read(out[0], buffer.data(), buffer.size());
+      if (n <= 0) break;
+      got.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, input.substr(128));
+    close(in[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    close(out[0]);
+  }
 }
 
 TEST(Skiphead, ArgumentsChangeNothing) {

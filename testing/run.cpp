@@ -193,13 +193,20 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
 
   std::vector<std::string> words;
   if (command.failing_read_path) {
-    const std::string inject = "inject=read:error=EIO:when=" + std::to_string(command.failing_read);
+    // Every call that reads: the kernel may move a file's bytes itself.
+    const std::string reads = "read,splice,copy_file_range,sendfile";
+    const std::string inject =
+        "inject=" + reads + ":error=EIO:when=" + std::to_string(command.failing_read);
     // LeakSanitizer cannot work under ptrace, as strace runs the program.
     const char* const asan_options = std::getenv("ASAN_OPTIONS");
     const std::string no_leak_check =
         "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":detect_leaks=0";
-    words = {"strace", "-qq",        "-o", "/dev/null", "-P", *command.failing_read_path,
-             "-e",     "trace=read", "-e", inject,      "-E", no_leak_check,
+    words = {"strace", "-qq",
+             "-o",     "/dev/null",
+             "-P",     *command.failing_read_path,
+             "-e",     "trace=" + reads,
+             "-e",     inject,
+             "-E",     no_leak_check,
              "--",     program};
   } else {
     words = {command.argv0.value_or(program)};
