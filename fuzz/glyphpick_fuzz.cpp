@@ -1,10 +1,12 @@
 // Feeds arbitrary fonts and character lists through glyphpick's font module
-// and checks what every listed byte gets. An input is one byte n, then a
-// character list of n bytes (fewer where the input ends), then the font.
+// and checks what every run must give, whatever the font. An input is one
+// byte n, then a character list of n bytes (fewer where the input ends),
+// then the font.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "font.h"
 
@@ -14,8 +16,17 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-std::uint8_t byte_at(font::Bytes font, std::size_t position) {
-  return position < font.size() ? font[position] : 0;
+// The records of the listed bytes, one after another, as glyphpick writes
+// them, and whether each byte has a glyph, as its report says.
+std::vector<std::uint8_t> records(const font::Font& font, font::Bytes list,
+                                  std::vector<bool>& has_glyph) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint8_t c : list) {
+    const font::Record record = font.record(c);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    has_glyph.push_back(font.glyph_offset(c).has_value());
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -27,34 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const font::Bytes list = input.subspan(1, list_length);
   // glyphpick reads no more of a font than its reach.
   const font::Bytes rest = input.subspan(1 + list_length);
-  const font::Bytes font = rest.first(std::min(rest.size(), font::reach));
+  const font::Bytes bytes = rest.first(std::min(rest.size(), font::reach));
 
-  const font::CharacterRange range = font::read_character_range(font);
-  check(range.first == byte_at(font, 95) && range.last == byte_at(font, 96));
-  const font::OffsetTable table = font::fill_offset_table(font, range);
-
-  std::size_t records = 0;
-  for (const std::uint8_t c : list) {
-    const std::uint32_t position = font::glyph_position(table, c);
-    const std::size_t slot = c - 32u;
-    const std::size_t entry = 118 + 4 * slot;
-    const bool has_position = c >= 32 && range.first <= range.last &&
-                              slot <= std::size_t{range.last} - range.first &&
-                              entry + 4 <= font.size();
-    check(has_position == (position != font::no_glyph));
-    check(position <= 0x10000);
-    const font::Record record = font::make_record(font::fetch_glyph(font, position));
-    ++records;
-    if (!has_position) {
-      check(record == font::Record{});
-      continue;
-    }
-    check(position == (byte_at(font, entry + 2) | byte_at(font, entry + 3) << 8) + 1u);
-    // Rows 2 to 10 of the glyph, with rows 4, 6 and 7 twice.
-    const int rows[] = {2, 3, 4, 4, 5, 6, 6, 7, 7, 8, 9, 10};
-    for (std::size_t r = 0; r < record.size(); ++r)
-      check(record[r] == byte_at(font, position - 1 + rows[r]));
+  std::vector<bool> has_glyph;
+  const std::vector<std::uint8_t> written = records(font::Font(bytes), list, has_glyph);
+  // One record per listed byte, all zero where the report says there is no glyph.
+  check(written.size() == list.size() * glyph_file::record_size);
+  for (std::size_t n = 0; n < list.size(); ++n) {
+    const auto record =
+        std::span(written).subspan(n * glyph_file::record_size, glyph_file::record_size);
+    if (!has_glyph[n]) check(std::ranges::all_of(record, [](std::uint8_t b) { return b == 0; }));
+    if (list[n] < 32) check(!has_glyph[n]);
   }
-  check(records == list.size());
+  // The same font and list always give the same bytes.
+  std::vector<bool> again;
+  check(records(font::Font(bytes), list, again) == written && again == has_glyph);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,88 +16,98 @@ font::Bytes bytes_of(const std::string& file) {
   return {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()};
 }
 
-font::Record record_at(const std::string& file, std::uint8_t c) {
-  const font::Bytes font = bytes_of(file);
-  const auto table = font::fill_offset_table(font, font::read_character_range(font));
-  return font::make_record(font::fetch_glyph(font, font::glyph_position(table, c)));
-}
-
-TEST(Font, StretchesRowsTwoToTenToTwelveRecordRows) {
-  kit::Fnt one{32, 32, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
-  EXPECT_EQ(record_at(kit::build(one), ' '),
+TEST(Font, RecordIsRowsTwoToTenWithRowsFourSixAndSevenTwice) {
+  const std::string file = kit::build({32, 32, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}});
+  EXPECT_EQ(font::Font(bytes_of(file)).record(' '),
             (font::Record{0x02, 0x03, 0x04, 0x04, 0x05, 0x06, 0x06, 0x07, 0x07, 0x08, 0x09, 0x0A}));
 }
 
-TEST(Font, GlyphPositionIsSlotOfCMinus32PlusOne) {
+TEST(Font, GlyphOfListedByteCIsInSlotCMinus32) {
   // Codes 40 to 60, glyph k's rows starting at 40 + k, 11 rows each.
   const kit::Fnt fnt = kit::Fnt::numbered(40, 60, 11);
   const std::string file = kit::build(fnt);
-  const font::Bytes font = bytes_of(file);
-  const font::CharacterRange range = font::read_character_range(font);
-  ASSERT_EQ(range.first, 40);
-  ASSERT_EQ(range.last, 60);
-  const font::OffsetTable table = font::fill_offset_table(font, range);
-
+  const font::Font font(bytes_of(file));
+  EXPECT_EQ(font.range().first, 40);
+  EXPECT_EQ(font.range().last, 60);
   struct Case {
     std::uint8_t c;
-    std::size_t position;
+    std::optional<std::size_t> offset;
   };
   const Case cases[] = {
-      {0, font::no_glyph},              // below the space: before the table
-      {31, font::no_glyph},             // likewise
-      {32, fnt.glyph_offset(40) + 1u},  // slot 0 holds the font's first code
-      {52, fnt.glyph_offset(60) + 1u},  // slot 20, the last code's entry
-      {53, font::no_glyph},             // past the last code's slot
-      {255, font::no_glyph},            // far past it
+      {0, std::nullopt},           // below the space: before the table
+      {31, std::nullopt},          // likewise
+      {32, fnt.glyph_offset(40)},  // slot 0 holds the font's first code
+      {52, fnt.glyph_offset(60)},  // slot 20, the last code's entry
+      {53, std::nullopt},          // past the last code's slot
+      {255, std::nullopt},         // far past it
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.c);
-    EXPECT_EQ(font::glyph_position(table, test.c), test.position);
+    EXPECT_EQ(font.glyph_offset(test.c), test.offset);
+    EXPECT_EQ(font.record(test.c)[0], test.offset ? test.c + 8 + 2 : 0) << "row 2 of the glyph";
   }
-  EXPECT_EQ(record_at(file, 52)[0], 60 + 2) << "code 60's row 2";
 }
 
-TEST(Font, HighestOffsetGivesPositionAboveSixteenBits) {
-  std::string file = kit::build(kit::Fnt::numbered(32, 32, 11));
-  file[120] = file[121] = '\xFF';
-  const font::Bytes font = bytes_of(file);
-  const auto table = font::fill_offset_table(font, font::read_character_range(font));
-  EXPECT_EQ(font::glyph_position(table, ' '), 0x10000u);
-  EXPECT_EQ(font::fetch_glyph(font, 0x10000u), font::GlyphBuffer{}) << "past the file: zeros";
-}
-
-TEST(Font, ShortFontReadsAsZeros) {
+// Fonts whose header or table reach nowhere sensible, or end early.
+TEST(Font, OddAndShortFontsGiveGlyphsOnlyWhereTheTableHasThem) {
   const std::string whole = kit::build(kit::Fnt::numbered(32, 34, 11));
+  std::string backwards = std::string(3000, '\x01');
+  backwards[95] = static_cast<char>(200);  // first code 200
+  backwards[96] = 10;                      // last code 10
   struct Case {
-    std::size_t length;
+    const char* what;
+    std::string file;
     int first, last;
-    std::size_t filled;
+    int glyphs;  // how many of codes 32, 33, 34 have one
   };
   const Case cases[] = {
-      {0, 0, 0, 0},      // empty file: range 0 to 0, entry 0 not there
-      {96, 32, 0, 0},    // ends before the last code: last reads 0 < first
-      {121, 32, 34, 0},  // entry 0 cut in its offset: not wholly read
-      {122, 32, 34, 1},  // entry 0 whole
-      {129, 32, 34, 2},  // entry 2 cut short
-      {130, 32, 34, 3},  // all three entries
+      {"empty file", "", 0, 0, 0},
+      {"last code before the first", backwards, 200, 10, 0},
+      {"ends before the last code", whole.substr(0, 96), 32, 0, 0},
+      {"entry 0 cut in its offset", whole.substr(0, 121), 32, 34, 0},
+      {"entry 0 whole", whole.substr(0, 122), 32, 34, 1},
+      {"entry 2 cut short", whole.substr(0, 129), 32, 34, 2},
+      {"all three entries", whole.substr(0, 130), 32, 34, 3},
   };
   for (const Case& test : cases) {
-    SCOPED_TRACE(test.length);
-    const font::Bytes font = bytes_of(whole).first(test.length);
-    const font::CharacterRange range = font::read_character_range(font);
-    EXPECT_EQ(range.first, test.first);
-    EXPECT_EQ(range.last, test.last);
-    EXPECT_EQ(font::fill_offset_table(font, range).filled, test.filled);
+    SCOPED_TRACE(test.what);
+    const font::Font font(bytes_of(test.file));
+    EXPECT_EQ(font.range().first, test.first);
+    EXPECT_EQ(font.range().last, test.last);
+    for (int c = 0; c < 256; ++c)
+      EXPECT_EQ(font.glyph_offset(static_cast<std::uint8_t>(c)).has_value(),
+                c >= 32 && c < 32 + test.glyphs)
+          << c;
   }
 }
 
-TEST(Font, GlyphCutByEndOfFontIsPaddedWithZeros) {
+TEST(Font, GlyphRowsPastTheFileReadAsZeros) {
   const kit::Fnt fnt = kit::Fnt::numbered(32, 32, 11);
   const std::string whole = kit::build(fnt);
   // Keep the glyph's rows 0 to 4 only.
   const std::string cut = whole.substr(0, fnt.glyph_offset(32) + 5);
-  const font::GlyphBuffer glyph = font::fetch_glyph(bytes_of(cut), fnt.glyph_offset(32) + 1u);
-  EXPECT_EQ(glyph, (font::GlyphBuffer{33, 34, 35, 36, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(font::Font(bytes_of(cut)).record(' '),
+            (font::Record{34, 35, 36, 36, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// The highest offset glyphpick can meet: the glyph's last row is the last
+// byte it ever reads of a font.
+TEST(Font, GlyphAtTheHighestOffsetEndsAtTheReach) {
+  std::string file = kit::build(kit::Fnt::numbered(32, 32, 11));
+  file[120] = file[121] = '\xFF';
+  file.resize(font::reach);
+  file[0xFFFF + 2] = 2;
+  file[font::reach - 1] = 10;
+  const font::Font font(bytes_of(file));
+  EXPECT_EQ(font.glyph_offset(' '), 0xFFFF);
+  EXPECT_EQ(font.record(' '), (font::Record{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10}));
+}
+
+TEST(Font, NominalPositionIsThatOfTheNominalLayout) {
+  EXPECT_EQ(font::nominal_position(0), 0x02BBu);
+  EXPECT_EQ(font::nominal_position(' '), 0x03FBu);
+  EXPECT_EQ(font::nominal_position(233), 0x0BD5u);
+  EXPECT_EQ(font::nominal_position(255), 0x0CB1u);
 }
 
 TEST(Font, ReadUpToStopsAtEndOfFileOrBuffer) {
@@ -110,11 +121,11 @@ TEST(Font, ReadUpToStopsAtEndOfFileOrBuffer) {
   close(ends[0]);
 }
 
-TEST(Font, WriteRecordsReportsAFullDevice) {
+TEST(Font, WriteAllReportsAFullDevice) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   const std::vector<std::uint8_t> records(24, 1);
-  EXPECT_FALSE(font::write_records(full, records));
+  EXPECT_FALSE(font::write_all(full, records));
   close(full);
 }
 
