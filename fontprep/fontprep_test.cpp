@@ -315,10 +315,8 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
   // column 1, glyph 0x82 on column 2: the mark on the baseline row, the
   // row of H's lowest ink.
   const std::vector<std::pair<int, std::vector<std::string>>> cells = {
-      {'H', {"", "", h[0], h[1], h[2], h[3], h[4]}},
-      {0xE9, {"", "", "", "", "", "", "#......."}},
-      {0x80, {"", "", "", "", "", "", ".#......"}},
-      {0x82, {"", "", "", "", "", "", "..#....."}},
+      {'H', {"", "", h[0], h[1], h[2], h[3], h[4]}}, {0xE9, {"", "", "", "", "", "", "#......."}},
+      {0x80, {"", "", "", "", "", "", ".#......"}},  {0x82, {"", "", "", "", "", "", "..#....."}},
       {0x10, {"", "", "", "", "", "", "...#...."}},
   };
   std::vector<std::vector<std::uint32_t>> table(256);

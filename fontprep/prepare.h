@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_file.h"
 #include "source.h"
 
 namespace fontprep {
@@ -17,13 +18,14 @@ inline constexpr int first_code = 32;
 inline constexpr int last_code = 255;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 12;
-inline constexpr int first_kept_row = 2;  // glyphpick keeps rows 2 to 10
-inline constexpr int last_kept_row = 10;
+// The rows glyphpick keeps, 2 to 10.
+inline constexpr int first_kept_row = static_cast<int>(glyph_file::font_rows.front());
+inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back());
 
 struct Options {
   std::string codepage = "CP1252";
   std::optional<int> baseline{};  // row B, 2 to 10; chosen when not given
-  bool crop = false;            // drop pixels outside the kept rows and columns
+  bool crop = false;              // drop pixels outside the kept rows and columns
   std::optional<int> strike{};    // which font of a source of several, from 1
 };
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -186,9 +185,11 @@ TEST_F(Glyphpick, FailuresBeforeWritingLeaveTheGlyphFileAsItWas) {
     std::function<void(kit::Scratch&)> setup;
     std::vector<std::string> args;
     std::string err;
+    std::string argv0 = "glyphpick";
   };
   const std::vector<Case> cases = {
       {"no argument", [](kit::Scratch&) {}, {}, "Usage: glyphpick <font name>\n"},
+      {"started under another name", [](kit::Scratch&) {}, {}, "Usage: ./gp <font name>\n", "./gp"},
       {"two arguments", [](kit::Scratch&) {}, {"font", "more"}, "Usage: glyphpick <font name>\n"},
       {"no list",
        [](kit::Scratch& d) { std::filesystem::remove(d / "vfon.txt"); },
@@ -215,10 +216,20 @@ TEST_F(Glyphpick, FailuresBeforeWritingLeaveTheGlyphFileAsItWas) {
     fresh.write("vexol.fon", "earlier glyphs");
     test.setup(fresh);
     EXPECT_EQ(
-        kit::run({.program = GLYPHPICK, .args = test.args, .argv0 = "glyphpick"}, fresh.path()),
+        kit::run({.program = GLYPHPICK, .args = test.args, .argv0 = test.argv0}, fresh.path()),
         (kit::Outcome{.err = test.err, .status = 1}));
     EXPECT_EQ(fresh.read("vexol.fon"), "earlier glyphs");
   }
+}
+
+// A font that opens but cannot be read, a folder say, reads as an empty
+// font, as one that ends at once: no glyph for any byte.
+TEST_F(Glyphpick, UnreadableFontReadsAsEmpty) {
+  dir.write("vfon.txt", "A");
+  std::filesystem::create_directory(dir / "folder.fnt");
+  EXPECT_EQ(pick({"folder"}),
+            (kit::Outcome{.out = "A,65,0545/0000\n", .err = "A\nFirst:0, Last:0\n", .status = 0}));
+  EXPECT_EQ(glyph_file(), std::string(12, '\0'));
 }
 
 TEST_F(Glyphpick, MissingFontLeavesAnEmptyGlyphFileListMissingNone) {
@@ -272,21 +283,6 @@ TEST_F(Glyphpick, UnwritableGlyphFileFails) {
   EXPECT_EQ(pick(), (kit::Outcome{.out = "A,65,0545/0545\n",
                                   .err = "A\nFirst:32, Last:255\nFailed to write output file\n",
                                   .status = 1}));
-}
-
-TEST_F(Glyphpick, UnwritableStandardOutputFails) {
-  dir.write("vfon.txt", "A");
-  dir.write("font.fnt", nominal_font);
-  EXPECT_EQ(
-      kit::run({.program = GLYPHPICK, .args = {"font"}, .stdout_path = "/dev/full"}, dir.path()),
-      (kit::Outcome{.err = "A\nFirst:32, Last:255\nFailed to write standard output\n",
-                    .status = 1}));
-  EXPECT_EQ(dir.read("vexol.fon")->size(), 12u) << "the records are written all the same";
-
-  const kit::Outcome closed =
-      kit::run({.program = GLYPHPICK, .args = {"font"}, .stdout_closed = true}, dir.path());
-  EXPECT_EQ(closed.signal, SIGPIPE);
-  EXPECT_EQ(closed.err, "A\nFirst:32, Last:255\n");
 }
 
 TEST(Example, FontIsItsDrawing) {

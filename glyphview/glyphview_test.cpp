@@ -40,15 +40,49 @@ TEST_F(Glyphview, DrawsARecordMostSignificantBitLeft) {
   EXPECT_EQ(view(), (kit::Outcome{.out = "0\n" + diagonal_rows, .status = 0}));
 }
 
+// Each record is labelled with its listed byte, printable ASCII as itself,
+// any other byte as 0xNN, and its code; a record past the list with its
+// number.
 TEST_F(Glyphview, LabelsWithTheListedBytesWhereThereIsAList) {
-  dir.write("vfon.txt", "A\n");
-  dir.write("vexol.fon", diagonal + diagonal + diagonal);
-  const kit::Outcome outcome = view();
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(
-      outcome.out.starts_with("A 65      0x0A 10   2\n"
-                              "#.......  #.......  #.......\n"))
-      << outcome.out;  // the third record is past the list: its number
+  std::string full_list;
+  for (int n = 0; n < 257; ++n) full_list += static_cast<char>(n % 256);
+  struct Case {
+    const char* what;
+    std::string list;
+    std::size_t record;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"a letter", "A", 0, "A 65"},
+      {"the first printable", "!", 0, "! 33"},
+      {"the last printable", "~", 0, "~ 126"},
+      {"the space", " ", 0, "0x20 32"},
+      {"DEL", "\x7F", 0, "0x7F 127"},
+      {"a line feed", "\n", 0, "0x0A 10"},
+      {"a high byte", "\xE9", 0, "0xE9 233"},
+      {"past the list", "A", 1, "1"},
+      {"the 256th listed byte", full_list, 255, "0xFF 255"},
+      // glyphpick lists 256 bytes at most: a longer list labels nothing more.
+      {"past 256 bytes of a longer list", full_list, 256, "256"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("vfon.txt", test.list);
+    std::string file;
+    for (std::size_t n = 0; n <= test.record; ++n) file += diagonal;
+    dir.write("vexol.fon", file);
+    const kit::Outcome outcome = view();
+    EXPECT_EQ(outcome.status, 0);
+    // The label line of the record's row of glyphs: 13 lines and a blank
+    // one each; its field of 8 columns, with a gap of 2.
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < test.record / 8 * 14; ++line)
+      at = outcome.out.find('\n', at) + 1;
+    const std::string line = outcome.out.substr(at, outcome.out.find('\n', at) - at);
+    std::string field = line.substr(std::min(line.size(), test.record % 8 * 10), 8);
+    field.erase(field.find_last_not_of(' ') + 1);
+    EXPECT_EQ(field, test.label) << line;
+  }
 }
 
 TEST_F(Glyphview, PutsEightGlyphsInARowAndBlankLinesBetweenRows) {
@@ -80,6 +114,35 @@ TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
                                          "........\n",
                                   .err = "vexol.fon: the last record has only 3 of its 12 bytes\n",
                                   .status = 0}));
+}
+
+TEST_F(Glyphview, PartialRecordsOfAnyLength) {
+  std::string nine;
+  for (int n = 0; n < 9; ++n) nine += diagonal;
+  const std::string eleven_blank_lines(11, '\n');
+  struct Case {
+    std::size_t length;
+    std::string out_end;  // how the drawing ends
+  };
+  const Case cases[] = {
+      {1, "0\n#.......\n" + eleven_blank_lines},
+      {5, "0\n#.......\n.#......\n..#.....\n...#....\n....#...\n" + std::string(7, '\n')},
+      // Eight whole records in the first row of glyphs, one byte of a ninth.
+      {97, "........\n\n8\n#.......\n" + eleven_blank_lines},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.length);
+    dir.write("part.fon", nine.substr(0, test.length));
+    const kit::Outcome outcome = view({"part.fon"});
+    if (test.length < 12) {
+      EXPECT_EQ(outcome.out, test.out_end);
+    } else {
+      EXPECT_TRUE(outcome.out.ends_with(test.out_end)) << outcome.out;
+    }
+    EXPECT_EQ(outcome.err, "part.fon: the last record has only " +
+                               std::to_string(test.length % 12) + " of its 12 bytes\n");
+    EXPECT_EQ(outcome.status, 0);
+  }
 }
 
 TEST_F(Glyphview, FailuresAndTheEmptyFile) {
@@ -120,12 +183,6 @@ TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {
     EXPECT_LT(outcome.out.size(), whole.size());
     EXPECT_TRUE(whole.starts_with(outcome.out)) << "what is drawn is drawn in its place";
   }
-}
-
-TEST_F(Glyphview, UnwritableStandardOutputFails) {
-  dir.write("vexol.fon", diagonal);
-  EXPECT_EQ(kit::run({.program = GLYPHVIEW, .stdout_path = "/dev/full"}, dir.path()),
-            (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
 }
 
 }  // namespace

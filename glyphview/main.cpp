@@ -7,13 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "glyph_file.h"
 #include "view.h"
 
 namespace {
-
-constexpr char default_glyph_file[] = "vexol.fon";
-constexpr char list_name[] = "vfon.txt";
-constexpr std::size_t list_capacity = 256;
 
 [[noreturn]] void fail(const char* format, const char* name = "") {
   std::fflush(stdout);
@@ -39,13 +36,13 @@ void hold_standard_descriptors() {
 int main(int argc, char* argv[]) {
   hold_standard_descriptors();
   if (argc > 2) fail("Usage: %s [glyph file]\n", argv[0]);
-  const char* const name = argc == 2 ? argv[1] : default_glyph_file;
+  const char* const name = argc == 2 ? argv[1] : glyph_file::name;
   const File glyphs(std::fopen(name, "rb"));
   if (glyphs == nullptr) fail("Failed to open glyph file %s\n", name);
 
-  std::array<std::uint8_t, list_capacity> list_buffer;
+  std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
-  if (const File list{std::fopen(list_name, "rb")})
+  if (const File list{std::fopen(glyph_file::list_name, "rb")})
     list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list.get());
   const auto list = std::span(list_buffer).first(list_length);
 
@@ -58,8 +55,8 @@ int main(int argc, char* argv[]) {
     if (first > 0) std::fputc('\n', stdout);
     view::draw_row(stdout, std::span(row).first(got), first, list);
     if (std::ferror(stdout)) fail("Failed to write standard output\n");
-    first += got / view::record_size;
-    partial = got % view::record_size;
+    first += got / glyph_file::record_size;
+    partial = got % glyph_file::record_size;
   }
   if (std::ferror(glyphs.get())) fail("Failed to read glyph file %s\n", name);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");

@@ -34,7 +34,7 @@ class Line {
 
 void draw_row(std::FILE* out, std::span<const std::uint8_t> bytes, std::size_t first,
               std::span<const std::uint8_t> list) {
-  const std::size_t glyphs = (bytes.size() + record_size - 1) / record_size;
+  const std::size_t glyphs = (bytes.size() + glyph_file::record_size - 1) / glyph_file::record_size;
   Line line;
   for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
     const std::size_t number = first + glyph;
@@ -49,9 +49,9 @@ void draw_row(std::FILE* out, std::span<const std::uint8_t> bytes, std::size_t f
     line.put(glyph, label, std::min<std::size_t>(static_cast<std::size_t>(length), cell_width));
   }
   line.write(out);
-  for (std::size_t row = 0; row < record_size; ++row) {
+  for (std::size_t row = 0; row < glyph_file::record_size; ++row) {
     for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
-      const std::size_t at = glyph * record_size + row;
+      const std::size_t at = glyph * glyph_file::record_size + row;
       if (at >= bytes.size()) continue;
       char cells[cell_width];
       for (std::size_t x = 0; x < cell_width; ++x) cells[x] = bytes[at] & (0x80 >> x) ? '#' : '.';

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <span>
 
+#include "glyph_file.h"
+
 namespace view {
 
-inline constexpr std::size_t record_size = 12;
 inline constexpr std::size_t glyphs_per_row = 8;  // 8 cells and a gap of 2 each: 78 columns
-inline constexpr std::size_t row_bytes = record_size * glyphs_per_row;
+inline constexpr std::size_t row_bytes = glyph_file::record_size * glyphs_per_row;
 
 // Draws the records in `bytes` (at most row_bytes; a last record may be
 // partial, its missing rows blank), the first being record number `first`.

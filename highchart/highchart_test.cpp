@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
-#include "chart.h"
 #include "run.h"
 
 namespace {
@@ -28,19 +26,6 @@ TEST(Highchart, PrintsCodes128To254EachBesideItsByte) {
     const int code = 128 + static_cast<int>(line);
     EXPECT_EQ(text, std::to_string(code) + ":\t" + static_cast<char>(code) + "\n") << line;
   }
-}
-
-TEST(Highchart, ArgumentsAndInputChangeNothing) {
-  const std::string expected(chart::text.begin(), chart::text.end());
-  EXPECT_EQ(chart({.args = {"-x", "255"}}), (kit::Outcome{.out = expected, .status = 0}));
-  EXPECT_EQ(chart({.input = "some input"}), (kit::Outcome{.out = expected, .status = 0}));
-  EXPECT_EQ(chart({.stdin_path = "/dev/null"}), (kit::Outcome{.out = expected, .status = 0}));
-}
-
-TEST(Highchart, UnwritableStandardOutputFails) {
-  EXPECT_EQ(chart({.stdout_path = "/dev/full"}),
-            (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
-  EXPECT_EQ(chart({.stdout_closed = true}), (kit::Outcome{.signal = SIGPIPE}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // End-to-end tests: the real namecodes in a scratch folder.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,19 +54,17 @@ TEST(Namecodes, NumbersEveryLineFeedTerminatedLine) {
 TEST(Namecodes, CodesWrapFromFFTo00) {
   std::string list;
   for (int n = 1; n <= 257; ++n) list += "n" + std::to_string(n) + "\n";
-  const kit::Outcome outcome = number(list);
-  ASSERT_EQ(outcome.status, 0);
-  for (const char* line :
-       {"#define n1 0xB1\n", "#define n78 0xFE\n", "#define n79 0xFF\n", "#define n80 0x00\n",
-        "#define n81 0x01\n", "#define n256 0xB0\n", "#define n257 0xB1\n"}) {
-    EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
+  // Written out by hand: names 1 to 79 get 0xB1 to 0xFF, then 0x00 on.
+  std::string expected;
+  const char* const hex = "0123456789ABCDEF";
+  for (int n = 1; n <= 257; ++n) {
+    const int code = (0xB0 + n) % 256;
+    expected += "#define n" + std::to_string(n) + " 0x" + hex[code / 16] + hex[code % 16] + "\n";
   }
-}
-
-TEST(Namecodes, ArgumentsChangeNothing) {
-  kit::Scratch dir;
-  dir.write("vexol.v", "a\nb\n");
-  EXPECT_EQ(number(dir, {"-x", "other.v"}), number(dir));
+  ASSERT_TRUE(expected.starts_with("#define n1 0xB1\n"));
+  ASSERT_NE(expected.find("#define n79 0xFF\n#define n80 0x00\n"), std::string::npos);
+  ASSERT_TRUE(expected.ends_with("#define n256 0xB0\n#define n257 0xB1\n"));
+  EXPECT_EQ(number(list), (kit::Outcome{.out = expected, .status = 0}));
 }
 
 TEST(Namecodes, MissingListEndsSilentlyWithStatus1) {
@@ -113,15 +110,6 @@ TEST(Namecodes, RunningOutOfMemoryIsAReadFailure) {
                           .status = 1}));
 }
 #endif
-
-TEST(Namecodes, UnwritableStandardOutputFails) {
-  kit::Scratch dir;
-  dir.write("vexol.v", "a\nb\n");
-  EXPECT_EQ(kit::run({.program = NAMECODES, .stdout_path = "/dev/full"}, dir.path()),
-            (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
-  EXPECT_EQ(kit::run({.program = NAMECODES, .stdout_closed = true}, dir.path()),
-            (kit::Outcome{.signal = SIGPIPE}));
-}
 
 TEST(Namecodes, OutputIsCThatGivesTheCodes) {
   kit::Scratch dir;

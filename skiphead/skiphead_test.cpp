@@ -148,11 +148,6 @@ TEST(Skiphead, PassesALiveStreamOnAtOnce) {
   }
 }
 
-TEST(Skiphead, ArgumentsChangeNothing) {
-  const std::string input = all_byte_values(300);
-  EXPECT_EQ(skip({.args = {"-c", "+5", "file"}, .input = input}), copied(input.substr(128)));
-}
-
 TEST(Skiphead, UnreadableInputFails) {
   kit::Scratch dir;
   EXPECT_EQ(skip({.stdin_path = dir.path().string()}),

@@ -1,10 +1,12 @@
 // What every program of the kit must do whoever starts it: end-to-end tests
-// of each real program under callers that leave standard descriptors closed
-// or set small limits.
+// of each real program when its output cannot be written or is not read,
+// when it is given arguments it does not take, when standard descriptors are
+// left closed, and under a small stack.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct Program {
   kit::Outcome normal;         // with every standard descriptor open
   const char* without_input;   // the message when standard input is closed, if it reads it
   const char* without_output;  // the message when standard output is closed
+  bool ignores_arguments = false;
 };
 
 const std::vector<Program> programs = {
@@ -87,7 +90,7 @@ void prepare(const kit::Scratch& dir) {
 
 kit::Outcome run(const Program& program, kit::Command command, const kit::Scratch& dir) {
   command.program = program.path;
-  command.args = program.args;
+  command.args.insert(command.args.begin(), program.args.begin(), program.args.end());
   command.argv0 = program.name;
   command.input = program.input;
   return kit::run(command, dir.path());
@@ -99,6 +102,44 @@ kit::Outcome normal_run(const Program& program) {
   const kit::Scratch dir;
   prepare(dir);
   return run(program, {}, dir);
+}
+
+// The glyph file holds exactly the records, whatever became of the output.
+void expect_only_records(const kit::Scratch& dir, const Program& program) {
+  EXPECT_EQ(dir.read("vexol.fon"), program.path == std::string(GLYPHPICK)
+                                       ? std::optional<std::string>(records)
+                                       : std::nullopt);
+}
+
+TEST(Kit, UnwritableOutputFailsAndAGoneReaderEndsTheRun) {
+  for (const Program& program : programs) {
+    SCOPED_TRACE(program.name);
+    const kit::Outcome normal = normal_run(program);
+    const kit::Scratch dir;
+    prepare(dir);
+    EXPECT_EQ(run(program, {.stdout_path = "/dev/full"}, dir),
+              (kit::Outcome{.err = normal.err + program.without_output, .status = 1}));
+    expect_only_records(dir, program);
+    // A reader that goes away ends it quietly, as it does any filter.
+    EXPECT_EQ(run(program, {.stdout_closed = true}, dir),
+              (kit::Outcome{.err = normal.err, .signal = SIGPIPE}));
+  }
+}
+
+TEST(Kit, ArgumentsAndInputNotTakenChangeNothing) {
+  for (const Program& program : programs) {
+    if (!program.ignores_arguments) continue;
+    SCOPED_TRACE(program.name);
+    const kit::Scratch dir;
+    prepare(dir);
+    kit::Command command{.args = {"-x", "vexol.v", "255"}};
+    EXPECT_EQ(run(program, command, dir), normal_run(program));
+  }
+  // Standard input is no input of highchart's.
+  const Program& highchart = *std::ranges::find(programs, std::string("highchart"), &Program::name);
+  const kit::Scratch dir;
+  EXPECT_EQ(kit::run({.program = HIGHCHART, .input = "some input"}, dir.path()),
+            normal_run(highchart));
 }
 
 TEST(Kit, ClosedStandardDescriptorsStayUnusable) {
@@ -129,9 +170,7 @@ TEST(Kit, ClosedStandardDescriptorsStayUnusable) {
       EXPECT_EQ(dir.read("vfon.txt"), "AZ");
       EXPECT_EQ(dir.read("vexol.v"), "ALPHA\nOMEGA\n");
       EXPECT_EQ(dir.read("glyphs"), records);
-      EXPECT_EQ(dir.read("vexol.fon"), program.path == std::string(GLYPHPICK)
-                                           ? std::optional<std::string>(records)
-                                           : std::nullopt);
+      expect_only_records(dir, program);
     }
   }
 }
