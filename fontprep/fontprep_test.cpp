@@ -243,6 +243,15 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
       {"H", {letter_h, letter_g}, {}, 9, 'H', drawn_at(4, h)},
       {"g", {letter_h, letter_g}, {}, 9, 'g', drawn_at(6, g)},
       {"every row loses nothing", {dot}, {}, 10, '.', drawn_at(9, {"...#...."})},
+      // A pixel 2 rows under the baseline and one 8 rows over it: rows 2 to 8
+      // and row 10 each lose one, row 9 two; of 8 and 10, the upper.
+      {"rows equally near 9",
+       {{'!', {"#"}, 0, -2}, {'"', {"#"}, 0, 8}},
+       {.crop = true},
+       9,
+       '!',
+       drawn_at(10, {"#......."}),
+       {"Pixels cropped: \" 1"}},
       {"baseline given", {letter_h}, {.baseline = 6}, 7, 'H', drawn_at(2, h)},
       {"cropped below",
        {letter_h, letter_g},

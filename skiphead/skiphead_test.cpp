@@ -159,9 +159,11 @@ TEST(Skiphead, FirstReadErrorEndsTheRunHeadNeverWritten) {
   kit::Scratch dir;
   const std::string input = all_byte_values(200'000);
   dir.write("input", input);
+  // The head is read, not moved: only its first read fails.
   const kit::Outcome outcome = skip({.stdin_path = (dir / "input").string(),
                                      .failing_read_path = (dir / "input").string(),
-                                     .failing_read = 1});
+                                     .failing_read = 1,
+                                     .failing_calls = "read"});
   EXPECT_EQ(outcome, (kit::Outcome{.err = "Failed to read standard input\n", .status = 1}))
       << "an error while the head is dropped";
 

@@ -193,8 +193,7 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
 
   std::vector<std::string> words;
   if (command.failing_read_path) {
-    // Every call that reads: the kernel may move a file's bytes itself.
-    const std::string reads = "read,splice,copy_file_range,sendfile";
+    const std::string& reads = command.failing_calls;
     const std::string inject =
         "inject=" + reads + ":error=EIO:when=" + std::to_string(command.failing_read);
     // LeakSanitizer cannot work under ptrace, as strace runs the program.

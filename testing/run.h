@@ -45,10 +45,11 @@ struct Command {
   bool unprivileged = false;                     // run as nobody when the tests run as root
   std::vector<int> closed{};                     // standard descriptors the child starts without
   std::vector<std::pair<int, rlim_t>> limits{};  // resource limits of the child (RLIMIT_...)
-  // Through strace: the nth read of a descriptor of this file fails with EIO,
-  // whether by read, splice, copy_file_range or sendfile.
+  // Through strace: the nth call of each of these system calls that reads a
+  // descriptor of this file fails with EIO.
   std::optional<std::string> failing_read_path{};
   int failing_read = 1;
+  std::string failing_calls = "read,splice,copy_file_range,sendfile";
 };
 
 struct Outcome {
