@@ -9,36 +9,32 @@
 namespace copy {
 namespace {
 
-// Bytes asked of one call; a pipe passes up to 64 KiB a call.
-constexpr std::size_t block_size = 64 * 1024;
-// What the kernel may move in one zero-copy call.
-constexpr std::size_t zero_copy_size = 1 << 30;
+// Reading and writing moves blocks this large, page-aligned: as fast as a
+// copy through user space goes.
+constexpr std::size_t block_size = 128 * 1024;
+// A pipe this large lets one splice move 16 times the default 64 KiB; where
+// the system allows less, the pipe keeps its size.
+constexpr int pipe_size = 1024 * 1024;
+constexpr std::size_t splice_size = 1 << 30;
 
 enum class Step { moved, ended, unsupported, read_failed, write_failed };
 
-// Whether a failed zero-copy call failed on the way out: what the output's
-// end of the kernel says when it cannot take the bytes. Any other failure is
-// the input's.
+// Whether a failed splice failed on the way out: what the output's end says
+// when it cannot take the bytes. Any other failure is the input's.
 bool output_error(int error) {
   return error == EPIPE || error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// A failed zero-copy call that moved nothing because the kernel cannot move
-// bytes between these two descriptors that way; the next way is tried.
-bool unsupported(int error) {
-  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EXDEV ||
-         error == EBADF;
-}
-
-Step zero_copy(bool between_files, int in, int out) {
+// Moves what the input has, up to a pipe's worth, without copying it
+// through user space; only where one side is a pipe.
+Step splice_some(int in, int out) {
   for (;;) {
-    const ssize_t moved = between_files
-                              ? copy_file_range(in, nullptr, out, nullptr, zero_copy_size, 0)
-                              : splice(in, nullptr, out, nullptr, zero_copy_size, SPLICE_F_MOVE);
+    const ssize_t moved = splice(in, nullptr, out, nullptr, splice_size, SPLICE_F_MOVE);
     if (moved > 0) return Step::moved;
     if (moved == 0) return Step::ended;
     if (errno == EINTR) continue;
-    if (unsupported(errno)) return Step::unsupported;
+    // Neither side a pipe, or one that cannot splice, such as a terminal.
+    if (errno == EINVAL || errno == ENOSYS || errno == EBADF) return Step::unsupported;
     return output_error(errno) ? Step::write_failed : Step::read_failed;
   }
 }
@@ -56,7 +52,7 @@ bool write_all(int out, const char* bytes, std::size_t length) {
 
 // Reads what comes, up to a block, and writes it before reading more.
 Step read_and_write(int in, int out) {
-  static std::array<char, block_size> block;
+  alignas(4096) static std::array<char, block_size> block;
   for (;;) {
     const ssize_t got = read(in, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
@@ -85,25 +81,29 @@ bool drop_head(int in) {
 
 Outcome skip_head(int in, int out) {
   if (!drop_head(in)) return Outcome::read_failed;
-  // Each way is kept while it works; one the kernel refuses for these two
-  // descriptors gives way to the next, down to reading and writing.
-  enum class Way { between_files, splice, read_and_write } way = Way::between_files;
-  bool moved_between_files = false;
+  // Where a side is a pipe the kernel moves the bytes itself; where the
+  // kernel refuses that, as between two files or to a terminal, they are
+  // read and written. Between two files the kernel's own copy
+  // (copy_file_range) was measured slower than reading and writing: the
+  // 128-byte shift keeps it from sharing or moving whole pages.
+  fcntl(in, F_SETPIPE_SZ, pipe_size);
+  fcntl(out, F_SETPIPE_SZ, pipe_size);
+  bool splicing = true;
   for (;;) {
-    const Step step = way == Way::read_and_write ? read_and_write(in, out)
-                                                 : zero_copy(way == Way::between_files, in, out);
-    // Files of the kernel's own, such as those of /proc, say they are empty
-    // and copy nothing that way: an end before any byte is no end yet.
-    const bool refused = step == Step::unsupported ||
-                         (way == Way::between_files && step == Step::ended && !moved_between_files);
-    if (refused) {
-      way = way == Way::between_files ? Way::splice : Way::read_and_write;
-      continue;
+    const Step step = splicing ? splice_some(in, out) : read_and_write(in, out);
+    switch (step) {
+      case Step::moved:
+        break;
+      case Step::unsupported:
+        splicing = false;
+        break;
+      case Step::ended:
+        return Outcome::done;
+      case Step::read_failed:
+        return Outcome::read_failed;
+      case Step::write_failed:
+        return Outcome::write_failed;
     }
-    if (way == Way::between_files) moved_between_files = true;
-    if (step == Step::ended) return Outcome::done;
-    if (step == Step::read_failed) return Outcome::read_failed;
-    if (step == Step::write_failed) return Outcome::write_failed;
   }
 }
 

@@ -14,8 +14,8 @@ enum class Outcome { done, read_failed, write_failed };
 // Copies descriptor `in` to descriptor `out` from the 129th byte on, counted
 // from where `in` stands, never seeking; stops at the end of `in` or at the
 // first read or write that fails, and never writes a byte of the head.
-// Every byte read is written before more is read. Between files, or where
-// either side is a pipe, the kernel moves the bytes itself.
+// Every byte read is written before more is read. Where either side is a
+// pipe, the kernel moves the bytes itself.
 Outcome skip_head(int in, int out);
 
 }  // namespace copy

@@ -157,7 +157,7 @@ TEST(Skiphead, UnreadableInputFails) {
 TEST(Skiphead, FirstReadErrorEndsTheRunHeadNeverWritten) {
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
   kit::Scratch dir;
-  const std::string input = all_byte_values(200'000);
+  const std::string input = all_byte_values(5'000'000);  // several calls' worth
   dir.write("input", input);
   // The head is read, not moved: only its first read fails.
   const kit::Outcome outcome = skip({.stdin_path = (dir / "input").string(),
