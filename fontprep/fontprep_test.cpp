@@ -179,13 +179,12 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"empty",
        {},
        "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 "
-       "or 3.0, .fon; any of them gzip-compressed)"},
+       "or 3.0, .fon, TrueType, OpenType; any of them gzip-compressed)"},
       {"text", bytes_of("hello\n"), failure(Bytes{})},
-      {"TrueType", bytes_of("\0\1\0\0 and more"s),
-       "src is an outline font; fontprep reads bitmap fonts only"},
-      {"OpenType", bytes_of("OTTO and more"),
-       "src is an outline font; fontprep reads bitmap fonts only"},
-      {"vector FNT", vector_fnt, "src is a vector font; fontprep reads bitmap fonts only"},
+      {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
+      {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
+      {"vector FNT", vector_fnt,
+       "src is a vector font; fontprep reads bitmap and outline fonts only"},
       {"PSF2 cut in its glyphs", Bytes(console.begin(), console.begin() + 100),
        "src is damaged: its glyphs end early"},
       {"PSF1 cut in its header", {0x36, 0x04, 0}, "src is damaged: its header ends early"},
@@ -542,8 +541,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   dir.write("text", "no font\n");
   const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] SOURCE NAME | "
-      "fontprep --check NAME\n";
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
+      "SOURCE NAME | fontprep --check NAME\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -566,7 +565,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"source is a folder", {".", "drawn"}, "Failed to read source font .: Is a directory\n"},
       {"unknown format",
        {"text", "drawn"},
-       "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon; "
+       "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
+       "TrueType, OpenType; "
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--baseline", "10", "src.bdf", "drawn"},

@@ -20,7 +20,8 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] SOURCE NAME"
+    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX]"
+    " SOURCE NAME"
     " | fontprep --check NAME";
 
 [[noreturn]] void fail(const std::string& message) {
@@ -117,6 +118,8 @@ int main(int argc, char* argv[]) {
     } else if (args[i] == "--baseline" && has_value) {
       options.baseline =
           number(args[++i], fontprep::first_kept_row, fontprep::last_kept_row, "--baseline");
+    } else if (args[i] == "--size" && has_value) {
+      options.size = number(args[++i], 1, 256, "--size");
     } else if (args[i] == "--strike" && has_value) {
       options.strike = number(args[++i], 1, 1 << 16, "--strike");
     } else if (args[i].starts_with("--")) {

@@ -126,46 +126,94 @@ int console_baseline_shift(const Font& font, const std::string& name, const Opti
   return 0;
 }
 
+// The glyphs of codes 32 to 255 placed on their origin and baseline, and the
+// codes that have none.
+struct Layout {
+  std::array<Pixels, codes> glyphs;
+  std::string missing;
+};
+
+Layout lay_out(const Font& font, const std::array<std::optional<std::uint32_t>, codes>& mapped,
+               int shift) {
+  Layout layout;
+  for (int code = first_code; code <= last_code; ++code) {
+    std::optional<Glyph> glyph;
+    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
+    if (glyph)
+      layout.glyphs[code - first_code] = place(*glyph, glyph->top + shift);
+    else
+      layout.missing += " " + label(code);
+  }
+  return layout;
+}
+
+bool lost(Pixel pixel, int baseline) {
+  return !kept_row(baseline + pixel.dy) || !kept_column(pixel.x);
+}
+
+// The largest size, in pixels, at which an outline font's glyphs of codes
+// 33 to 255 keep every pixel, the baseline chosen as for any font; nullopt
+// where even the smallest loses some.
+constexpr int largest_size = 32;
+constexpr int smallest_size = 4;
+std::optional<int> fitting_size(Font& font,
+                                const std::array<std::optional<std::uint32_t>, codes>& mapped,
+                                const Options& options) {
+  for (int size = largest_size; size >= smallest_size; --size) {
+    font.draw_at(size);
+    const Layout layout = lay_out(font, mapped, 0);
+    const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
+    const bool fits =
+        std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(), [&](const Pixels& glyph) {
+          return std::ranges::none_of(glyph, [&](Pixel pixel) { return lost(pixel, baseline); });
+        });
+    if (fits) return size;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-Prepared prepare(const Font& font, const std::string& name, const Options& options) {
+Prepared prepare(Font& font, const std::string& name, const Options& options) {
   const std::optional<CodepageTable> wanted = codepage_table(options.codepage);
   if (!wanted) throw Failure("Unknown code page " + options.codepage);
   Prepared prepared;
   const auto mapped = source_codes(font, *wanted, name, prepared.notes);
   const int shift = console_baseline_shift(font, name, options);
-
-  std::array<Pixels, codes> glyphs;
-  std::string missing;
-  for (int code = first_code; code <= last_code; ++code) {
-    std::optional<Glyph> glyph;
-    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
-    if (glyph)
-      glyphs[code - first_code] = place(*glyph, glyph->top + shift);
-    else
-      missing += " " + label(code);
+  if (options.size && !font.outline())
+    throw Failure(name + " is a bitmap font of its own size: --size is for outline fonts");
+  if (font.outline()) {
+    const std::optional<int> size =
+        options.size ? options.size : fitting_size(font, mapped, options);
+    if (!size)
+      throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
+                    " to " + std::to_string(largest_size) + " (use --size and --crop)");
+    font.draw_at(*size);
+    if (!options.size) prepared.notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
   }
-  const int baseline = options.baseline.value_or(choose_baseline(glyphs));
 
+  const Layout layout = lay_out(font, mapped, shift);
+  const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
   std::string lost_vertically, lost_horizontally, lost_counts;
   Cells cells{};
   for (int code = first_code; code <= last_code; ++code) {
-    int lost = 0;
+    int lost_here = 0;
     bool out_of_rows = false, out_of_columns = false;
-    for (const Pixel pixel : glyphs[code - first_code]) {
+    for (const Pixel pixel : layout.glyphs[code - first_code]) {
       const int row = baseline + pixel.dy;
       out_of_rows |= !kept_row(row);
       out_of_columns |= !kept_column(pixel.x);
-      if (!kept_row(row) || !kept_column(pixel.x)) {
-        ++lost;
+      if (lost(pixel, baseline)) {
+        ++lost_here;
         continue;
       }
       cells[code - first_code][row] |= static_cast<std::uint8_t>(0x80 >> pixel.x);
     }
     if (out_of_rows) lost_vertically += " " + label(code);
     if (out_of_columns) lost_horizontally += " " + label(code);
-    if (lost > 0)
-      lost_counts += (lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost);
+    if (lost_here > 0)
+      lost_counts +=
+          (lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost_here);
   }
   if (!options.crop && !lost_vertically.empty())
     throw Failure("Glyphs would lose pixels outside rows 2 to 10:" + lost_vertically +
@@ -174,7 +222,7 @@ Prepared prepare(const Font& font, const std::string& name, const Options& optio
     throw Failure("Glyphs would lose pixels outside columns 0 to 7:" + lost_horizontally +
                   " (use --crop)");
   if (!lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + lost_counts);
-  if (!missing.empty()) prepared.notes.push_back("No glyph, left blank:" + missing);
+  if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
 
   prepared.fnt = write_fnt(cells, {.face = font.family.empty() ? "fontprep" : font.family,
                                    .codepage = options.codepage,

@@ -26,7 +26,8 @@ struct Options {
   std::string codepage = "CP1252";
   std::optional<int> baseline{};  // row B, 2 to 10; chosen when not given
   bool crop = false;              // drop pixels outside the kept rows and columns
-  std::optional<int> strike{};    // which font of a source of several, from 1
+  std::optional<int> strike{};    // which font or size of a source of several, from 1
+  std::optional<int> size{};      // pixels high to draw an outline font; chosen when not given
 };
 
 struct Prepared {
@@ -34,8 +35,10 @@ struct Prepared {
   std::vector<std::string> notes;  // lines for standard error
 };
 
-// Makes the FNT font of `font`, read from the source `name`. Throws Failure.
-Prepared prepare(const Font& font, const std::string& name, const Options& options);
+// Makes the FNT font of `font`, read from the source `name`; an outline font
+// is drawn at the size asked for, or else the largest at which the glyphs of
+// codes 33 to 255 lose no pixel. Throws Failure.
+Prepared prepare(Font& font, const std::string& name, const Options& options);
 
 // Reads the source bytes of file `name` and prepares its font: fontprep's
 // whole work but for the files. Throws Failure.

@@ -15,6 +15,9 @@ namespace {
 const std::string misc = "/usr/share/fonts/X11/misc/";
 const std::string wine = "/usr/share/wine/fonts/";
 const std::string console = "/usr/share/consolefonts/";
+const std::string dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const std::string liberation_mono =
+    "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf";
 
 // Why the test must skip for want of the package that has `path`, or "".
 std::string missing_font(const std::string& path, const std::string& package) {
@@ -204,6 +207,84 @@ TEST(RealFonts, ConsoleFontsOfTheMachine) {
             ".##.##..  ##......  .##.##..  .#####..  ##......\n"
             "..###...  .#####..  ##...##.  ....##..  .#####..\n"
             "........  ........  ........  #####...  ........\n");
+}
+
+// The size fontprep chose for an outline font, from its note; 0 if none.
+int chosen_size(const std::string& err) {
+  const std::size_t at = err.find("Drawn ");
+  return at == std::string::npos ? 0 : std::stoi(err.substr(at + 6));
+}
+
+// Pillow draws each glyph of an outline font through the same engine, as an
+// independent caller of it: the same pixels, relative to the baseline and
+// the pen position, but where Pillow's rounding of a glyph's bearings puts
+// the whole drawing a pixel aside.
+TEST(RealFonts, OutlineFontsAgreeWithPillow) {
+  if (const std::string why = kit::missing("python3-pil", "/usr/bin/python3 -c 'import PIL'");
+      !why.empty())
+    GTEST_SKIP() << why;
+  struct Case {
+    std::string font;
+    std::string package;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {dejavu_mono, "fonts-dejavu-core", {}},
+      {dejavu_mono, "fonts-dejavu-core", {"--crop", "--size", "12"}},
+      {liberation_mono, "fonts-liberation", {}},
+      {liberation_mono, "fonts-liberation", {"--crop", "--size", "10"}},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core", {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.font + " " + ::testing::PrintToString(test.options));
+    if (const std::string why = missing_font(test.font, test.package); !why.empty())
+      GTEST_SKIP() << why;
+    kit::Scratch dir;
+    std::vector<std::string> args = test.options;
+    args.insert(args.end(), {test.font, "made"});
+    const kit::Outcome made = fontprep(dir, args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const int size = test.options.empty() ? chosen_size(made.err) : std::stoi(test.options.back());
+    ASSERT_GT(size, 0) << made.err;
+    const kit::Outcome compared = kit::run(
+        {.program = PIL_COMPARE, .args = {test.font, std::to_string(size), "made.fnt", "cp1252"}},
+        dir.path());
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+    EXPECT_NE(compared.out.find(" 0 differ\n"), std::string::npos) << compared.out;
+  }
+}
+
+// The size fontprep chooses loses no pixel, and the next size up would.
+TEST(RealFonts, DefaultSizeIsTheLargestThatLosesNothing) {
+  for (const auto& [font, package] : {std::pair{dejavu_mono, "fonts-dejavu-core"},
+                                      std::pair{liberation_mono, "fonts-liberation"}}) {
+    SCOPED_TRACE(font);
+    if (const std::string why = missing_font(font, package); !why.empty()) GTEST_SKIP() << why;
+    kit::Scratch dir;
+    const kit::Outcome chosen = fontprep(dir, {font, "made"});
+    ASSERT_EQ(chosen.status, 0);
+    const int size = chosen_size(chosen.err);
+    ASSERT_GT(size, 0) << chosen.err;
+    EXPECT_EQ(fontprep(dir, {"--size", std::to_string(size), font, "again"}).status, 0);
+    EXPECT_EQ(dir.read("again.fnt"), dir.read("made.fnt"));
+    const kit::Outcome larger = fontprep(dir, {"--size", std::to_string(size + 1), font, "larger"});
+    EXPECT_EQ(larger.status, 1);
+    EXPECT_TRUE(larger.err.starts_with("Glyphs would lose pixels")) << larger.err;
+  }
+}
+
+// An OpenType font of bitmap strikes: --strike picks the size.
+TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
+  const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+  if (const std::string why = missing_font(font, "fonts-terminus-otb"); !why.empty())
+    GTEST_SKIP() << why;
+  kit::Scratch dir;
+  const kit::Outcome unpicked = fontprep(dir, {font, "made"});
+  EXPECT_EQ(unpicked.status, 1);
+  EXPECT_TRUE(unpicked.err.starts_with(font + " holds 9 sizes: 1 12 px, 2 14 px,")) << unpicked.err;
+  EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
+  EXPECT_EQ(fontprep(dir, {"--check", "made"}),
+            (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
 }
 
 }  // namespace

@@ -216,15 +216,26 @@ std::string x11_codepage(std::string registry, const std::string& encoding) {
 
 class FreeTypeFont : public Font {
  public:
-  FreeTypeFont(std::string name, std::vector<std::uint8_t> bytes, Library library, Face face)
+  FreeTypeFont(std::string name, std::vector<std::uint8_t> bytes, Library library, Face face,
+               bool outline)
       : name_(std::move(name)),
         bytes_(std::move(bytes)),
         library_(std::move(library)),
-        face_(std::move(face)) {}
+        face_(std::move(face)),
+        outline_(outline) {}
+
+  bool outline() const override { return outline_; }
+
+  void draw_at(int pixels) override {
+    if (FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(pixels)) != 0)
+      damaged(name_, "it cannot be drawn " + std::to_string(pixels) + " pixels high");
+  }
 
   std::optional<Glyph> glyph(std::uint32_t code) const override {
     const FT_UInt index = FT_Get_Char_Index(face_.get(), code);
-    if (index == 0 || FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT) != 0) return std::nullopt;
+    // Outlines are drawn in black and white, hinted as the font itself says.
+    const FT_Int32 load = outline_ ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    if (index == 0 || FT_Load_Glyph(face_.get(), index, load) != 0) return std::nullopt;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
@@ -256,6 +267,7 @@ class FreeTypeFont : public Font {
   std::vector<std::uint8_t> bytes_;  // FreeType reads the face from these
   Library library_;
   Face face_;
+  bool outline_;
 };
 
 Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string& name) {
@@ -268,6 +280,17 @@ Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string
   return Face(face);
 }
 
+// "N fonts: 1 13 px, 2 16 px (pick one with --strike)", for a source that
+// holds several, by their sizes or, for outline fonts, their styles.
+std::string list_of(const std::string& what, const std::vector<std::string>& items) {
+  std::string list = std::to_string(items.size()) + " " + what + ":";
+  for (std::size_t n = 0; n < items.size(); ++n)
+    list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
+  return list + " (pick one with --strike)";
+}
+
+std::string pixels(int height) { return std::to_string(height) + " px"; }
+
 std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const std::string& name,
                                          std::optional<int> strike) {
   FT_Library raw_library = nullptr;
@@ -275,36 +298,55 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
   Library library(raw_library);
 
   // The first font says how many there are; reading a large BDF twice would
-  // double the run.
+  // double the run. --strike picks one font of several (a .fon, a font
+  // collection) or else one size of a font's bitmap strikes.
   Face face = open_face(library.get(), bytes, 0, name);
   const long faces = face->num_faces;
-  if (faces > 1 && !strike) {
-    std::string list = name + " holds " + std::to_string(faces) + " fonts:";
-    for (long index = 0; index < faces; ++index) {
-      const Face other = open_face(library.get(), bytes, index, name);
-      const int pixels = other->num_fixed_sizes > 0 ? other->available_sizes[0].height : 0;
-      list += (index > 0 ? ", " : " ") + std::to_string(index + 1) + " " + std::to_string(pixels) +
-              " px";
+  if (faces > 1) {
+    if (!strike) {
+      std::vector<std::string> items;
+      for (long index = 0; index < faces; ++index) {
+        const Face other = open_face(library.get(), bytes, index, name);
+        items.push_back(other->num_fixed_sizes > 0 && !FT_IS_SCALABLE(other.get())
+                            ? pixels(other->available_sizes[0].height)
+                            : std::string(other->style_name ? other->style_name : "?"));
+      }
+      throw Failure(name + " holds " + list_of("fonts", items));
     }
-    throw Failure(list + " (pick one with --strike)");
+    if (*strike < 1 || *strike > faces)
+      throw Failure(name + " holds " + std::to_string(faces) + " fonts: there is no font " +
+                    std::to_string(*strike) + " to pick with --strike");
+    if (*strike > 1) face = open_face(library.get(), bytes, *strike - 1, name);
   }
-  if (strike && (*strike < 1 || *strike > faces)) {
-    if (faces == 1) refuse_other_strikes(name, strike);
-    throw Failure(name + " holds " + std::to_string(faces) + " fonts: there is no font " +
-                  std::to_string(*strike) + " to pick with --strike");
+  const int strikes = face->num_fixed_sizes;
+  const bool scalable = FT_IS_SCALABLE(face.get());
+  int size_index = 0;
+  if (faces == 1 && strikes > 1 && !strike) {
+    std::vector<std::string> items;
+    for (int index = 0; index < strikes; ++index)
+      items.push_back(pixels(face->available_sizes[index].height));
+    throw Failure(name + " holds " + list_of("sizes", items));
   }
-  if (strike && *strike > 1) face = open_face(library.get(), bytes, *strike - 1, name);
-  if (FT_IS_SCALABLE(face.get()) || face->num_fixed_sizes < 1)
-    throw Failure(name + " is an outline font; fontprep reads bitmap fonts only");
-  if (FT_Select_Size(face.get(), 0) != 0 || face->num_charmaps < 1 ||
-      FT_Set_Charmap(face.get(), face->charmaps[0]) != 0)
-    damaged(name, "it has no usable size or character map");
+  if (faces == 1 && strike) {
+    if (*strike < 1 || *strike > std::max(strikes, 1)) {
+      if (strikes <= 1) refuse_other_strikes(name, strike);
+      throw Failure(name + " holds " + std::to_string(strikes) + " sizes: there is no size " +
+                    std::to_string(*strike) + " to pick with --strike");
+    }
+    size_index = *strike - 1;
+  }
+  if (!scalable && strikes < 1) damaged(name, "it has neither outlines nor bitmaps");
+  if (strikes > 0 && FT_Select_Size(face.get(), size_index) != 0)
+    damaged(name, "its bitmap size cannot be used");
 
   std::string codepage;
   const char* encoding = nullptr;
   const char* registry = nullptr;
   FT_WinFNT_HeaderRec header;
-  if (FT_Get_BDF_Charset_ID(face.get(), &encoding, &registry) == 0 && encoding && registry) {
+  if (FT_IS_SFNT(face.get())) {
+    // TrueType and OpenType fonts map Unicode, where they have such a map.
+    if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) == 0) codepage = "UNICODE";
+  } else if (FT_Get_BDF_Charset_ID(face.get(), &encoding, &registry) == 0 && encoding && registry) {
     if (std::string_view(registry) == "ISO10646")
       codepage = "UNICODE";
     else
@@ -312,10 +354,15 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
   } else if (FT_Get_WinFNT_Header(face.get(), &header) == 0) {
     codepage = windows_codepage(header.charset);
   }
+  if (codepage != "UNICODE" &&
+      (face->num_charmaps < 1 || FT_Set_Charmap(face.get(), face->charmaps[0]) != 0))
+    damaged(name, "it has no character map");
 
   const std::string family = face->family_name ? face->family_name : "";
-  auto font =
-      std::make_unique<FreeTypeFont>(name, std::move(bytes), std::move(library), std::move(face));
+  // An outline font with bitmap strikes is drawn from its strike.
+  const bool outline = scalable && strikes == 0;
+  auto font = std::make_unique<FreeTypeFont>(name, std::move(bytes), std::move(library),
+                                             std::move(face), outline);
   font->family = family;
   if (codepage == "UNICODE") {
     font->encoding = Encoding::unicode;
@@ -364,24 +411,30 @@ std::unique_ptr<Font> open_font(std::vector<std::uint8_t> bytes, const std::stri
     refuse_other_strikes(name, strike);
     return open_console_font(std::move(bytes), name);
   }
-  constexpr std::array<std::string_view, 6> outline_magics = {
-      std::string_view("\x00\x01\x00\x00", 4), "OTTO", "true", "ttcf", "wOFF", "wOF2"};
-  for (const std::string_view magic : outline_magics)
-    if (starts_with(bytes, magic))
-      throw Failure(name + " is an outline font; fontprep reads bitmap fonts only");
+  // What FreeType is given: X11, Windows, TrueType and OpenType fonts.
+  constexpr std::array<std::string_view, 9> freetype_magics = {
+      "STARTFONT",
+      std::string_view("\x01"
+                       "fcp",
+                       4),
+      "MZ",
+      std::string_view("\x00\x01\x00\x00", 4),
+      "OTTO",
+      "true",
+      "ttcf",
+      "wOFF",
+      "wOF2"};
   const bool fnt = (starts_with(bytes, std::string_view("\x00\x02", 2)) ||
                     starts_with(bytes, std::string_view("\x00\x03", 2))) &&
                    bytes.size() >= 118;
   if (fnt && (bytes[66] & 1))
-    throw Failure(name + " is a vector font; fontprep reads bitmap fonts only");
-  if (!fnt && !starts_with(bytes, "STARTFONT") &&
-      !starts_with(bytes,
-                   "\x01"
-                   "fcp") &&
-      !starts_with(bytes, "MZ"))
+    throw Failure(name + " is a vector font; fontprep reads bitmap and outline fonts only");
+  if (!fnt && std::ranges::none_of(freetype_magics, [&](std::string_view magic) {
+        return starts_with(bytes, magic);
+      }))
     throw Failure(name +
                   " is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, "
-                  ".fon; any of them gzip-compressed)");
+                  ".fon, TrueType, OpenType; any of them gzip-compressed)");
   return open_freetype_font(std::move(bytes), name, strike);
 }
 

@@ -1,6 +1,7 @@
-// Reading a bitmap font of any format fontprep knows, from the bytes of its
-// file: console PSF1 and PSF2 fonts by a reader of our own, BDF, PCF,
-// Windows FNT and .fon through FreeType, each possibly gzip-compressed.
+// Reading a font of any format fontprep knows, from the bytes of its file:
+// console PSF1 and PSF2 fonts by a reader of our own; BDF, PCF, Windows FNT
+// and .fon, TrueType and OpenType through FreeType; each possibly
+// gzip-compressed.
 #ifndef FONTPREP_SOURCE_H
 #define FONTPREP_SOURCE_H
 
@@ -49,6 +50,10 @@ class Font {
   virtual ~Font() = default;
   // The glyph of character code `code`, if the font has one.
   virtual std::optional<Glyph> glyph(std::uint32_t code) const = 0;
+  // An outline font is drawn at a size in pixels, set before its glyphs are
+  // asked for; a bitmap font has the one size it was drawn at.
+  virtual bool outline() const { return false; }
+  virtual void draw_at(int /*pixels*/) {}
 
   std::string family;
   Encoding encoding = Encoding::unknown;

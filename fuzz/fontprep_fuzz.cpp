@@ -1,6 +1,7 @@
 // Feeds arbitrary sources through fontprep's whole reading, mapping and
 // fitting, and checks what every font it makes must be. An input is a byte
-// of options, a byte that picks a strike (0 for none), then the source.
+// of options (code page, crop, baseline, size), a byte that picks a strike
+// (0 for none), then the source.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.crop = data[0] & 4;
   if (const int baseline = data[0] >> 3 & 15; baseline >= 2 && baseline <= 10)
     options.baseline = baseline;
+  if (data[0] & 0x80) options.size = 8;
   if (data[1] != 0) options.strike = data[1];
   const std::vector<std::uint8_t> source(data + 2, data + size);
 
