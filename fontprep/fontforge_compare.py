@@ -19,6 +19,8 @@ import tempfile
 
 import fontforge
 
+from fontprep_rules import fontprep_move
+
 
 def read_bdf(path):
     """The font's registry-encoding and {encoding: pixels}."""
@@ -83,20 +85,6 @@ def python_codec(charset):
     if registry == "WINROMAN":
         return "cp1252"
     return charset.lower()
-
-
-def fontprep_move(pixels):
-    """The least move that brings ink 8 columns wide or less into 0 to 7."""
-    if not pixels:
-        return pixels
-    least = min(x for x, _ in pixels)
-    most = max(x for x, _ in pixels)
-    shift = 0
-    if most - least < 8 and least < 0:
-        shift = -least
-    if most - least < 8 and most > 7:
-        shift = 7 - most
-    return frozenset((x + shift, y) for x, y in pixels)
 
 
 def main():

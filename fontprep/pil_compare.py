@@ -24,6 +24,8 @@ import sys
 
 from PIL import ImageFont
 
+from fontprep_rules import fontprep_move
+
 
 def pillow_pixels(font, character):
     mask, (left, top) = font.getmask2(character, mode="1", anchor="ls")
@@ -31,19 +33,6 @@ def pillow_pixels(font, character):
     # x from the pen position, y down from the baseline: -1 is the row above.
     return {(left + x, top + y) for y in range(height) for x in range(width)
             if mask.getpixel((x, y))}
-
-
-def fontprep_move(pixels):
-    if not pixels:
-        return pixels
-    least = min(x for x, _ in pixels)
-    most = max(x for x, _ in pixels)
-    shift = 0
-    if most - least < 8 and least < 0:
-        shift = -least
-    if most - least < 8 and most > 7:
-        shift = 7 - most
-    return {(x + shift, y) for x, y in pixels}
 
 
 def made_pixels(fnt, code, baseline):
