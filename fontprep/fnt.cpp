@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <tuple>
+
+#include "glyph_file.h"
 
 namespace fontprep {
 namespace {
@@ -41,15 +44,16 @@ constexpr unsigned version_2 = 0x0200;
 constexpr unsigned raster_type = 0;
 constexpr unsigned vector_bit = 1;
 constexpr unsigned glyphpick_first_code = 32;
-// glyphpick reads rows 1 to 10 of a glyph; a font needs them all its own.
-constexpr unsigned glyphpick_rows = 11;
+// glyphpick reads a glyph up to its last record row; a font needs them all
+// its own.
+constexpr unsigned glyphpick_rows = glyph_file::font_rows.back() + 1;
 constexpr unsigned glyphpick_width = 8;
 // A 16-bit glyph offset reaches no further.
 constexpr std::size_t offset_reach = 0x10000;
 
-constexpr unsigned pixels = 8;
-constexpr unsigned rows = 12;
-constexpr unsigned glyphs = 224 + 1;  // and the closing entry's blank glyph
+constexpr unsigned pixels = cell_width;
+constexpr unsigned rows = cell_height;
+constexpr unsigned glyphs = std::tuple_size_v<Cells> + 1;  // and the closing entry's blank glyph
 constexpr unsigned resolution = 96;
 constexpr unsigned normal_weight = 400;
 constexpr unsigned modern_fixed_pitch = 0x30;
@@ -103,10 +107,10 @@ std::vector<std::uint8_t> write_fnt(const Cells& cells, const FntFacts& facts) {
   put(font, pitch_and_family, modern_fixed_pitch);
   put(font, average_width, pixels);
   put(font, maximum_width, pixels);
-  put(font, first_char, 32);
-  put(font, last_char, 255);
-  put(font, default_char, '?' - 32);
-  put(font, break_char, ' ' - 32);
+  put(font, first_char, first_code);
+  put(font, last_char, last_code);
+  put(font, default_char, '?' - first_code);
+  put(font, break_char, ' ' - first_code);
   put(font, width_bytes, glyphs * pixels / 8);
   put(font, face_offset, static_cast<std::uint32_t>(face_at));
   put(font, bits_offset, static_cast<std::uint32_t>(bits_at));

@@ -11,9 +11,16 @@
 
 namespace fontprep {
 
-// The 12 rows of the glyphs of codes 32 to 255, one byte a row, most
-// significant bit leftmost.
-using Cells = std::array<std::array<std::uint8_t, 12>, 224>;
+// The font fontprep writes: codes 32 to 255, each glyph 8 pixels wide and
+// 12 rows high.
+inline constexpr int first_code = 32;
+inline constexpr int last_code = 255;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 12;
+
+// The rows of the glyphs of those codes, one byte a row, most significant
+// bit leftmost.
+using Cells = std::array<std::array<std::uint8_t, cell_height>, last_code - first_code + 1>;
 
 struct FntFacts {
   std::string face;      // the family name

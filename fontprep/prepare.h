@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fnt.h"
 #include "glyph_file.h"
 #include "source.h"
 
 namespace fontprep {
 
-inline constexpr int first_code = 32;
-inline constexpr int last_code = 255;
-inline constexpr int cell_width = 8;
-inline constexpr int cell_height = 12;
 // The rows glyphpick keeps, 2 to 10.
 inline constexpr int first_kept_row = static_cast<int>(glyph_file::font_rows.front());
 inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back());

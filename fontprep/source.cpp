@@ -35,10 +35,15 @@ std::uint32_t little_endian(Bytes bytes, std::size_t at, int width) {
   throw Failure(name + " is damaged: " + why);
 }
 
+// "x holds 3 fonts: there is no font 4 to pick with --strike".
+[[noreturn]] void no_such_strike(const std::string& name, long count, const std::string& what,
+                                 int strike) {
+  throw Failure(name + " holds " + std::to_string(count) + " " + what + (count == 1 ? "" : "s") +
+                ": there is no " + what + " " + std::to_string(strike) + " to pick with --strike");
+}
+
 void refuse_other_strikes(const std::string& name, std::optional<int> strike) {
-  if (strike && *strike != 1)
-    throw Failure(name + " holds 1 font: there is no font " + std::to_string(*strike) +
-                  " to pick with --strike");
+  if (strike && *strike != 1) no_such_strike(name, 1, "font", *strike);
 }
 
 // Console fonts ------------------------------------------------------------
@@ -313,9 +318,7 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
       }
       throw Failure(name + " holds " + list_of("fonts", items));
     }
-    if (*strike < 1 || *strike > faces)
-      throw Failure(name + " holds " + std::to_string(faces) + " fonts: there is no font " +
-                    std::to_string(*strike) + " to pick with --strike");
+    if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
     if (*strike > 1) face = open_face(library.get(), bytes, *strike - 1, name);
   }
   const int strikes = face->num_fixed_sizes;
@@ -328,11 +331,9 @@ std::unique_ptr<Font> open_freetype_font(std::vector<std::uint8_t> bytes, const 
     throw Failure(name + " holds " + list_of("sizes", items));
   }
   if (faces == 1 && strike) {
-    if (*strike < 1 || *strike > std::max(strikes, 1)) {
-      if (strikes <= 1) refuse_other_strikes(name, strike);
-      throw Failure(name + " holds " + std::to_string(strikes) + " sizes: there is no size " +
-                    std::to_string(*strike) + " to pick with --strike");
-    }
+    if (strikes <= 1) refuse_other_strikes(name, strike);
+    if (strikes > 1 && (*strike < 1 || *strike > strikes))
+      no_such_strike(name, strikes, "size", *strike);
     size_index = *strike - 1;
   }
   if (!scalable && strikes < 1) damaged(name, "it has neither outlines nor bitmaps");
