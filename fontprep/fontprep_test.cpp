@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "fnt.h"
 #include "prepare.h"
 #include "run.h"
@@ -57,12 +58,14 @@ std::string bdf(const std::vector<Drawn>& glyphs, const std::string& charset = "
   return text + "ENDFONT\n";
 }
 
-// A console font of 8-pixel-wide glyphs `height` rows high; glyph n is
-// drawn in cells[n] where given, blank otherwise. `table` lists the code
-// points of each glyph (PSF2 only), none when empty.
+// A console font of glyphs `width` pixels wide (PSF2 only: PSF1 glyphs are
+// 8 wide) and `height` rows high; glyph n is drawn in cells[n] where given,
+// blank otherwise. `table` lists the code points of each glyph (PSF2 only),
+// none when empty.
 Bytes psf(int version, int height,
           const std::vector<std::pair<int, std::vector<std::string>>>& cells,
-          const std::vector<std::vector<std::uint32_t>>& table = {}) {
+          const std::vector<std::vector<std::uint32_t>>& table = {}, int width = 8) {
+  const int row_bytes = (width + 7) / 8;
   const int count = 256;
   Bytes font;
   const auto put32 = [&](std::uint32_t value) {
@@ -74,15 +77,17 @@ Bytes psf(int version, int height,
     font = {0x72, 0xB5, 0x4A, 0x86};
     for (const std::uint32_t field :
          {0u, 32u, table.empty() ? 0u : 1u, std::uint32_t{count},
-          static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(height), 8u})
+          static_cast<std::uint32_t>(row_bytes * height), static_cast<std::uint32_t>(height),
+          static_cast<std::uint32_t>(width)})
       put32(field);
   }
   const std::size_t glyphs_at = font.size();
-  font.resize(glyphs_at + count * height);
+  font.resize(glyphs_at + count * row_bytes * height);
   for (const auto& [glyph, rows] : cells)
     for (std::size_t row = 0; row < rows.size(); ++row)
       for (std::size_t column = 0; column < rows[row].size(); ++column)
-        if (rows[row][column] == '#') font[glyphs_at + glyph * height + row] |= 0x80 >> column;
+        if (rows[row][column] == '#')
+          font[glyphs_at + (glyph * height + row) * row_bytes + column / 8] |= 0x80 >> column % 8;
   if (!table.empty()) {
     for (int glyph = 0; glyph < count; ++glyph) {
       if (glyph < static_cast<int>(table.size()))
@@ -131,16 +136,16 @@ std::string failure(const Bytes& source, const fontprep::Options& options = {}) 
 
 // The 12 rows of code `code` in a font fontprep wrote, drawn.
 std::vector<std::string> cell(const Bytes& fnt, int code) {
-  const std::size_t entry = 118 + (code - 32) * 4;
-  const std::size_t offset = fnt[entry + 2] | fnt[entry + 3] << 8;
-  std::vector<std::string> rows;
-  for (std::size_t row = 0; row < 12; ++row) {
-    std::string drawn;
-    for (int column = 0; column < 8; ++column)
-      drawn += fnt[offset + row] & 0x80 >> column ? '#' : '.';
-    rows.push_back(drawn);
+  const std::optional<fnt::Cell> rows = fnt::cell(fnt, code);
+  if (!rows) return {"no glyph"};
+  std::vector<std::string> drawn;
+  for (const std::uint8_t row : *rows) {
+    std::string line;
+    for (std::size_t column = 0; column < 8; ++column)
+      line += util::ink(std::span(&row, 1), column) ? '#' : '.';
+    drawn.push_back(line);
   }
-  return rows;
+  return drawn;
 }
 
 const std::vector<std::string> blank(12, "........");
@@ -384,6 +389,35 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
   }
 }
 
+// Rows of glyphs more than 8 pixels wide take whole bytes each: a glyph 10
+// pixels wide takes 2 bytes a row, the second holding pixels 8 and 9.
+TEST(Prepare, ReadsConsoleGlyphsWiderThanAByte) {
+  const std::vector<std::string> h = {"..#...#...", "..#...#...", "..#####...", "..#...#...",
+                                      "..#...#..."};
+  for (const int width : {10, 12, 16}) {
+    SCOPED_TRACE(width);
+    const Bytes console =
+        psf(2, 8,
+            {{'H', {"", "", h[0], h[1], h[2], h[3], h[4]}}, {'I', {"", "", "", "", "", "", "..#"}}},
+            {}, width);
+    const fontprep::Prepared prepared = fontprep::convert(console, "src", {});
+    EXPECT_EQ(cell(prepared.fnt, 'H'),
+              drawn_at(5, {"..#...#.", "..#...#.", "..#####.", "..#...#.", "..#...#."}));
+    EXPECT_EQ(cell(prepared.fnt, 'I'), drawn_at(9, {"..#....."}));
+  }
+}
+
+// The code page asked for is the one the font's character set names.
+TEST(Prepare, NamesTheCodePageInTheCharacterSet) {
+  for (const auto& [codepage, charset] : {std::pair{"CP1252", 0}, std::pair{"CP1251", 204},
+                                          std::pair{"CP437", 255}, std::pair{"KOI8-R", 255}}) {
+    const Bytes font =
+        fontprep::convert(bytes_of(bdf({letter_h})), "src", {.codepage = codepage}).fnt;
+    EXPECT_EQ(font.at(85), charset) << codepage;
+    EXPECT_EQ(fnt::check(font), std::vector<std::string>{}) << codepage;
+  }
+}
+
 TEST(Prepare, ListsTheCodesLeftBlank) {
   const auto prepared = fontprep::convert(bytes_of(bdf({letter_h, {-1, {"#"}, 0, 0}})), "src", {});
   std::string blanks =
@@ -403,98 +437,6 @@ TEST(Prepare, ConsoleFontWithoutHNeedsABaseline) {
   const auto prepared = fontprep::convert(console, "src", {.baseline = 8});
   EXPECT_EQ(cell(prepared.fnt, 'I'),
             drawn_at(3, {"#.......", "#.......", "#.......", "#.......", "#.......", "........"}));
-}
-
-std::uint32_t field(const Bytes& font, std::size_t at, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | font[at + i];
-  return value;
-}
-
-TEST(Fnt, WritesACompleteFnt20RasterFont) {
-  const Bytes font =
-      fontprep::convert(bytes_of(bdf({letter_h, letter_g})), "src", {.codepage = "CP437"}).fnt;
-  const std::size_t bits = 118 + 225 * 4;
-  struct Field {
-    const char* name;
-    std::size_t at;
-    int width;
-    std::uint32_t value;
-  };
-  const Field fields[] = {
-      {"version", 0, 2, 0x0200},
-      {"size", 2, 4, static_cast<std::uint32_t>(font.size())},
-      {"type: raster", 66, 2, 0},
-      {"points", 68, 2, 9},
-      {"vertical resolution", 70, 2, 96},
-      {"horizontal resolution", 72, 2, 96},
-      {"ascent", 74, 2, 9},
-      {"weight", 83, 2, 400},
-      {"character set: OEM for CP437", 85, 1, 255},
-      {"pixel width", 86, 2, 8},
-      {"pixel height", 88, 2, 12},
-      {"first char", 95, 1, 32},
-      {"last char", 96, 1, 255},
-      {"break char: the space", 98, 1, 0},
-      {"face name offset", 105, 4, static_cast<std::uint32_t>(bits + 225 * 12)},
-      {"bits offset", 113, 4, static_cast<std::uint32_t>(bits)},
-      {"width of the first glyph", 118, 2, 8},
-      {"offset of the first glyph", 120, 2, static_cast<std::uint32_t>(bits)},
-      {"width of the closing entry", 118 + 224 * 4, 2, 8},
-      {"offset of the closing entry", 120 + 224 * 4, 2,
-       static_cast<std::uint32_t>(bits + 224 * 12)},
-  };
-  for (const Field& expected : fields)
-    EXPECT_EQ(field(font, expected.at, expected.width), expected.value) << expected.name;
-  EXPECT_EQ(std::string(font.end() - 6, font.end()), "Drawn\0"s) << "the family name ends the file";
-  EXPECT_EQ(fontprep::check_fnt(font), std::vector<std::string>{});
-}
-
-// Each fault in a font that would make glyphpick read it wrong is named.
-TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
-  const Bytes good = fontprep::convert(bytes_of(bdf({letter_h})), "src", {}).fnt;
-  const auto changed = [&](std::size_t at, std::uint8_t value) {
-    Bytes font = good;
-    font.at(at) = value;
-    return font;
-  };
-  Bytes long_font = good;
-  long_font.resize(70000);
-  struct Case {
-    const char* what;
-    Bytes font;
-    std::vector<std::string> problems;
-  };
-  const std::vector<Case> cases = {
-      {"ready", good, {}},
-      {"too short",
-       Bytes(good.begin(), good.begin() + 100),
-       {"It is too short for an FNT font: 100 bytes"}},
-      {"version 3.0",
-       changed(1, 3),
-       {"Version 3.0, not 2.0: glyphpick reads it at the wrong places"}},
-      {"vector", changed(66, 1), {"A vector font, not a raster font"}},
-      {"first code 0", changed(95, 0), {"First code 0, not 32: every glyph shifts by -32 codes"}},
-      // Room for the entries of codes 32 to 36, none for their glyphs.
-      {"table past the end",
-       Bytes(good.begin(), good.begin() + 140),
-       {"The character table ends past the end of the file",
-        "Glyph bytes past the end of the file, codes 32 33 34 35 36"}},
-      {"10 rows high",
-       changed(88, 10),
-       {"Glyphs 10 rows high, fewer than 11: glyphpick reads into the next glyph"}},
-      {"wide glyph", changed(118 + 33 * 4, 9), {"Glyphs wider than 8 pixels, codes 65"}},
-      {"glyph past the end",
-       changed(118 + 4 * 4 + 3, 0xFF),
-       {"Glyph bytes past the end of the file, codes 36"}},
-      {"longer than 64 KiB",
-       long_font,
-       {"Longer than 64 KiB (70000 bytes): 16-bit glyph offsets cannot reach past that"}},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.what);
-    EXPECT_EQ(fontprep::check_fnt(test.font), test.problems);
-  }
 }
 
 class Fontprep : public ::testing::Test {

@@ -1,6 +1,7 @@
-// fontprep: turns a bitmap font of any common format into NAME.fnt, an FNT
-// 2.0 font that glyphpick reads right, or says why it cannot; with --check,
-// says what in NAME.fnt would make glyphpick's records wrong.
+// fontprep: turns a font of any common format, bitmap or outline, into
+// NAME.fnt, an FNT 2.0 font that glyphpick reads right, or says why it
+// cannot; with --check, says what in NAME.fnt would make glyphpick's records
+// wrong.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "fnt.h"
+#include "io.h"
 #include "prepare.h"
 
 namespace {
@@ -39,22 +41,16 @@ void hold_standard_descriptors() {
 
 std::string system_reason() { return std::strerror(errno); }
 
-// The whole file, up to one byte more than fontprep reads of any source.
+// The whole file, or a failure naming it as `what`.
 std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
-  const int fd = open(name.c_str(), O_RDONLY);
-  if (fd < 0) fail("Failed to open " + std::string(what) + " " + name + ": " + system_reason());
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> block(64 * 1024);
-  for (;;) {
-    const ssize_t got = read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail("Failed to read " + std::string(what) + " " + name + ": " + system_reason());
-    if (got == 0 || bytes.size() > fontprep::source_limit) break;
-    bytes.insert(bytes.end(), block.begin(), block.begin() + got);
+  util::FileBytes file = util::read_file(name.c_str(), fontprep::source_limit);
+  if (file.error != 0) {
+    errno = file.error;
+    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + name + ": " +
+         system_reason());
   }
-  close(fd);
-  if (bytes.size() > fontprep::source_limit) fail(name + " is larger than 64 MiB");
-  return bytes;
+  if (file.too_long) fail(name + " is larger than 64 MiB");
+  return std::move(file.bytes);
 }
 
 // Writes the font whole or not at all: into a new file beside it, renamed
@@ -65,14 +61,7 @@ void write_font(const std::string& path, const std::vector<std::uint8_t>& font) 
   if (fd < 0) fail("Failed to write " + path + ": " + system_reason());
   const mode_t mask = umask(0);
   umask(mask);
-  std::size_t done = 0;
-  while (done < font.size()) {
-    const ssize_t put = write(fd, font.data() + done, font.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  const bool written = done == font.size() && fchmod(fd, 0666 & ~mask) == 0;
+  const bool written = util::write_all(fd, font) && fchmod(fd, 0666 & ~mask) == 0;
   if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = system_reason();
     unlink(temporary.c_str());
@@ -82,7 +71,7 @@ void write_font(const std::string& path, const std::vector<std::uint8_t>& font) 
 
 int check(const std::string& name) {
   const std::string path = name + ".fnt";
-  const std::vector<std::string> problems = fontprep::check_fnt(read_file(path, "font"));
+  const std::vector<std::string> problems = fnt::check(read_file(path, "font"));
   for (const std::string& problem : problems)
     std::printf("%s: %s\n", path.c_str(), problem.c_str());
   if (problems.empty()) std::printf("%s is ready for glyphpick\n", path.c_str());

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include "bytes.h"
 #include "codepage.h"
 #include "fnt.h"
 
 namespace fontprep {
 namespace {
+
+using fnt::cell_width;
+using fnt::first_code;
+using fnt::last_code;
 
 constexpr int codes = last_code - first_code + 1;
 // The codes whose ink decides the baseline: the printable ASCII letters,
@@ -26,12 +30,10 @@ struct Pixel {
   int dy;
 };
 using Pixels = std::vector<Pixel>;
+using Mapping = std::array<std::optional<std::uint32_t>, codes>;
 
 std::string label(int code) {
-  if (code > ' ' && code < 0x7F) return std::string(1, static_cast<char>(code));
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", code);
-  return text;
+  return std::string(util::byte_label(static_cast<std::uint8_t>(code)).view());
 }
 
 // The glyph's pixels, its top row `top` rows above the baseline. A glyph
@@ -54,6 +56,9 @@ Pixels place(const Glyph& glyph, int top) {
 
 bool kept_row(int row) { return row >= first_kept_row && row <= last_kept_row; }
 bool kept_column(int x) { return x >= 0 && x < cell_width; }
+bool lost(Pixel pixel, int baseline) {
+  return !kept_row(baseline + pixel.dy) || !kept_column(pixel.x);
+}
 
 int lost_rows(const Pixels& pixels, int baseline) {
   return static_cast<int>(
@@ -82,11 +87,9 @@ int choose_baseline(const std::array<Pixels, codes>& glyphs) {
 
 // Which of the source's codes shows the character of each code of the code
 // page asked for; nullopt where none does.
-std::array<std::optional<std::uint32_t>, codes> source_codes(const Font& font,
-                                                             const CodepageTable& wanted,
-                                                             const std::string& name,
-                                                             std::vector<std::string>& notes) {
-  std::array<std::optional<std::uint32_t>, codes> mapped;
+Mapping source_codes(const SourceFont& font, const CodepageTable& wanted, const std::string& name,
+                     std::vector<std::string>& notes) {
+  Mapping mapped;
   std::map<std::uint32_t, std::uint32_t> source_byte;  // code point to byte, for a code page source
   std::optional<CodepageTable> source;
   if (font.encoding == Encoding::codepage) {
@@ -114,7 +117,8 @@ std::array<std::optional<std::uint32_t>, codes> source_codes(const Font& font,
 
 // How far the glyphs' tops move so that a console font, which stands on the
 // bottom of its cell, stands on the bottom of its capital H's ink instead.
-int console_baseline_shift(const Font& font, const std::string& name, const Options& options) {
+int console_baseline_shift(const SourceFont& font, const std::string& name,
+                           const Options& options) {
   if (font.has_baseline) return 0;
   if (const std::optional<Glyph> h = font.glyph('H')) {
     for (int row = h->height - 1; row >= 0; --row)
@@ -133,8 +137,7 @@ struct Layout {
   std::string missing;
 };
 
-Layout lay_out(const Font& font, const std::array<std::optional<std::uint32_t>, codes>& mapped,
-               int shift) {
+Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift) {
   Layout layout;
   for (int code = first_code; code <= last_code; ++code) {
     std::optional<Glyph> glyph;
@@ -147,18 +150,12 @@ Layout lay_out(const Font& font, const std::array<std::optional<std::uint32_t>, 
   return layout;
 }
 
-bool lost(Pixel pixel, int baseline) {
-  return !kept_row(baseline + pixel.dy) || !kept_column(pixel.x);
-}
-
 // The largest size, in pixels, at which an outline font's glyphs of codes
 // 33 to 255 keep every pixel, the baseline chosen as for any font; nullopt
 // where even the smallest loses some.
 constexpr int largest_size = 32;
 constexpr int smallest_size = 4;
-std::optional<int> fitting_size(Font& font,
-                                const std::array<std::optional<std::uint32_t>, codes>& mapped,
-                                const Options& options) {
+std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const Options& options) {
   for (int size = largest_size; size >= smallest_size; --size) {
     font.draw_at(size);
     const Layout layout = lay_out(font, mapped, 0);
@@ -172,30 +169,28 @@ std::optional<int> fitting_size(Font& font,
   return std::nullopt;
 }
 
-}  // namespace
-
-Prepared prepare(Font& font, const std::string& name, const Options& options) {
-  const std::optional<CodepageTable> wanted = codepage_table(options.codepage);
-  if (!wanted) throw Failure("Unknown code page " + options.codepage);
-  Prepared prepared;
-  const auto mapped = source_codes(font, *wanted, name, prepared.notes);
-  const int shift = console_baseline_shift(font, name, options);
-  if (options.size && !font.outline())
-    throw Failure(name + " is a bitmap font of its own size: --size is for outline fonts");
-  if (font.outline()) {
-    const std::optional<int> size =
-        options.size ? options.size : fitting_size(font, mapped, options);
-    if (!size)
-      throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
-                    " to " + std::to_string(largest_size) + " (use --size and --crop)");
-    font.draw_at(*size);
-    if (!options.size) prepared.notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
+// Draws an outline font at the size asked for or else the largest that
+// loses nothing, and says which it chose.
+void choose_size(SourceFont& font, const Mapping& mapped, const std::string& name,
+                 const Options& options, std::vector<std::string>& notes) {
+  if (!font.outline()) {
+    if (options.size)
+      throw Failure(name + " is a bitmap font of its own size: --size is for outline fonts");
+    return;
   }
+  const std::optional<int> size = options.size ? options.size : fitting_size(font, mapped, options);
+  if (!size)
+    throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
+                  " to " + std::to_string(largest_size) + " (use --size and --crop)");
+  font.draw_at(*size);
+  if (!options.size) notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
+}
 
-  const Layout layout = lay_out(font, mapped, shift);
-  const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
+// Puts the kept pixels of every glyph in its cell on the baseline row, and
+// refuses to lose any other pixel unless asked to crop.
+fnt::Cells raster(const Layout& layout, int baseline, bool crop, std::vector<std::string>& notes) {
   std::string lost_vertically, lost_horizontally, lost_counts;
-  Cells cells{};
+  fnt::Cells cells{};
   for (int code = first_code; code <= last_code; ++code) {
     int lost_here = 0;
     bool out_of_rows = false, out_of_columns = false;
@@ -215,24 +210,38 @@ Prepared prepare(Font& font, const std::string& name, const Options& options) {
       lost_counts +=
           (lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost_here);
   }
-  if (!options.crop && !lost_vertically.empty())
+  if (!crop && !lost_vertically.empty())
     throw Failure("Glyphs would lose pixels outside rows 2 to 10:" + lost_vertically +
                   " (use --baseline or --crop)");
-  if (!options.crop && !lost_horizontally.empty())
+  if (!crop && !lost_horizontally.empty())
     throw Failure("Glyphs would lose pixels outside columns 0 to 7:" + lost_horizontally +
                   " (use --crop)");
-  if (!lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + lost_counts);
-  if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
+  if (!lost_counts.empty()) notes.push_back("Pixels cropped:" + lost_counts);
+  return cells;
+}
 
-  prepared.fnt = write_fnt(cells, {.face = font.family.empty() ? "fontprep" : font.family,
-                                   .codepage = options.codepage,
-                                   .ascent = baseline + 1});
+}  // namespace
+
+Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
+  const std::optional<CodepageTable> wanted = codepage_table(options.codepage);
+  if (!wanted) throw Failure("Unknown code page " + options.codepage);
+  Prepared prepared;
+  const Mapping mapped = source_codes(font, *wanted, name, prepared.notes);
+  const int shift = console_baseline_shift(font, name, options);
+  choose_size(font, mapped, name, options, prepared.notes);
+  const Layout layout = lay_out(font, mapped, shift);
+  const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
+  const fnt::Cells cells = raster(layout, baseline, options.crop, prepared.notes);
+  if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
+  prepared.fnt = fnt::write(cells, {.face = font.family.empty() ? "fontprep" : font.family,
+                                    .codepage = options.codepage,
+                                    .ascent = baseline + 1});
   return prepared;
 }
 
 Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
                  const Options& options) {
-  const std::unique_ptr<Font> font = open_font(std::move(source), name, options.strike);
+  const std::unique_ptr<SourceFont> font = open_font(std::move(source), name, options.strike);
   return prepare(*font, name, options);
 }
 

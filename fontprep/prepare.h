@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "fnt.h"
 #include "glyph_file.h"
 #include "source.h"
 
@@ -35,7 +34,7 @@ struct Prepared {
 // Makes the FNT font of `font`, read from the source `name`; an outline font
 // is drawn at the size asked for, or else the largest at which the glyphs of
 // codes 33 to 255 lose no pixel. Throws Failure.
-Prepared prepare(Font& font, const std::string& name, const Options& options);
+Prepared prepare(SourceFont& font, const std::string& name, const Options& options);
 
 // Reads the source bytes of file `name` and prepares its font: fontprep's
 // whole work but for the files. Throws Failure.

@@ -24,6 +24,17 @@ std::string missing_font(const std::string& path, const std::string& package) {
   return kit::missing("package " + package + " (" + path + ")", "test -e '" + path + "'");
 }
 
+// Why a test must skip for want of any of the packages that have these
+// paths, naming each one missing; "" when none is. Asked before a test's
+// loop, so that one missing package skips no case silently.
+std::string missing_fonts(const std::vector<std::pair<std::string, std::string>>& fonts) {
+  std::string why;
+  for (const auto& [path, package] : fonts)
+    if (const std::string one = missing_font(path, package); !one.empty())
+      why += (why.empty() ? "" : "; ") + one;
+  return why;
+}
+
 std::string missing_fontforge() {
   return kit::missing("python3-fontforge", "/usr/bin/python3 -c 'import fontforge'");
 }
@@ -84,10 +95,12 @@ TEST(RealFonts, AgreeWithFontForge) {
       {wine + "sserife.fon", "fonts-wine", {"--crop", "--strike", "2"}, "cp1252", 13},
       {wine + "sserife.fon", "fonts-wine", {"--crop", "--strike", "3"}, "cp1252", 16},
   };
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (const Case& test : cases) fonts.emplace_back(test.source, test.package);
+  if (const std::string why = missing_fonts(fonts) + kit::missing_tool("pcf2bdf"); !why.empty())
+    GTEST_SKIP() << why;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.source + (test.as_bdf ? " as BDF" : "") + " in " + test.python_codepage);
-    if (const std::string why = missing_font(test.source, test.package); !why.empty())
-      GTEST_SKIP() << why;
     kit::Scratch dir;
     // FontForge gets the uncompressed font; fontprep gets what FontForge gets.
     std::string source = test.source;
@@ -96,17 +109,17 @@ TEST(RealFonts, AgreeWithFontForge) {
       source = (dir / "source.pcf").string();
     }
     if (test.as_bdf) {
-      if (const std::string why = kit::missing_tool("pcf2bdf"); !why.empty()) GTEST_SKIP() << why;
       ASSERT_EQ(sh(dir, "pcf2bdf -o source.bdf source.pcf").status, 0);
       source = (dir / "source.bdf").string();
     }
     std::vector<std::string> args = test.options;
     args.insert(args.end(), {source, "made"});
     ASSERT_EQ(fontprep(dir, args).status, 0);
-    const kit::Outcome compared = kit::run(
-        {.program = FONTFORGE_COMPARE,
-         .args = {source, std::to_string(test.fontforge_size), "made.fnt", test.python_codepage}},
-        dir.path());
+    const kit::Outcome compared =
+        kit::run({.program = FONTFORGE_COMPARE,
+                  .args = {FNTDUMP, source, std::to_string(test.fontforge_size), "made.fnt",
+                           test.python_codepage}},
+                 dir.path());
     EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
     EXPECT_TRUE(compared.out.ends_with(" compared, 0 differ\n")) << compared.out;
   }
@@ -127,11 +140,11 @@ TEST(RealFonts, ConsoleFontsGiveWhatTheirX11FontsGive) {
       {"6x10", {"--crop"}},
       {"8x13", {"--crop"}},
   };
+  if (const std::string why = missing_font(misc + "5x8.pcf.gz", "xfonts-base"); !why.empty())
+    GTEST_SKIP() << why;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.font);
     const std::string source = misc + test.font + ".pcf.gz";
-    if (const std::string why = missing_font(source, "xfonts-base"); !why.empty())
-      GTEST_SKIP() << why;
     kit::Scratch dir;
     // The symbols are the characters of CP1252, as Python knows them, and no
     // glyph stands for another.
@@ -173,11 +186,12 @@ TEST(RealFonts, ConsoleFontsOfTheMachine) {
       {"Lat15-Terminus14", {"--crop"}},
       {"Uni2-Terminus12x6", {"--crop"}},
   };
+  const std::string vga8 = console + "Lat15-VGA8.psf.gz";
+  if (const std::string why = missing_font(vga8, "console-setup-linux"); !why.empty())
+    GTEST_SKIP() << why;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.font);
     const std::string source = console + test.font + ".psf.gz";
-    if (const std::string why = missing_font(source, "console-setup-linux"); !why.empty())
-      GTEST_SKIP() << why;
     kit::Scratch dir;
     std::vector<std::string> args = test.options;
     args.insert(args.end(), {source, "made"});
@@ -186,9 +200,6 @@ TEST(RealFonts, ConsoleFontsOfTheMachine) {
               (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
   }
 
-  const std::string vga8 = console + "Lat15-VGA8.psf.gz";
-  if (const std::string why = missing_font(vga8, "console-setup-linux"); !why.empty())
-    GTEST_SKIP() << why;
   kit::Scratch dir;
   ASSERT_EQ(fontprep(dir, {vga8, "vga8"}).status, 0);
   dir.write("vfon.txt", "Vexg\xE9");
@@ -235,10 +246,11 @@ TEST(RealFonts, OutlineFontsAgreeWithPillow) {
       {liberation_mono, "fonts-liberation", {"--crop", "--size", "10"}},
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core", {}},
   };
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (const Case& test : cases) fonts.emplace_back(test.font, test.package);
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.font + " " + ::testing::PrintToString(test.options));
-    if (const std::string why = missing_font(test.font, test.package); !why.empty())
-      GTEST_SKIP() << why;
     kit::Scratch dir;
     std::vector<std::string> args = test.options;
     args.insert(args.end(), {test.font, "made"});
@@ -246,9 +258,10 @@ TEST(RealFonts, OutlineFontsAgreeWithPillow) {
     ASSERT_EQ(made.status, 0) << made.err;
     const int size = test.options.empty() ? chosen_size(made.err) : std::stoi(test.options.back());
     ASSERT_GT(size, 0) << made.err;
-    const kit::Outcome compared = kit::run(
-        {.program = PIL_COMPARE, .args = {test.font, std::to_string(size), "made.fnt", "cp1252"}},
-        dir.path());
+    const kit::Outcome compared =
+        kit::run({.program = PIL_COMPARE,
+                  .args = {FNTDUMP, test.font, std::to_string(size), "made.fnt", "cp1252"}},
+                 dir.path());
     EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
     EXPECT_NE(compared.out.find(" 0 differ\n"), std::string::npos) << compared.out;
   }
@@ -256,10 +269,11 @@ TEST(RealFonts, OutlineFontsAgreeWithPillow) {
 
 // The size fontprep chooses loses no pixel, and the next size up would.
 TEST(RealFonts, DefaultSizeIsTheLargestThatLosesNothing) {
-  for (const auto& [font, package] : {std::pair{dejavu_mono, "fonts-dejavu-core"},
-                                      std::pair{liberation_mono, "fonts-liberation"}}) {
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {dejavu_mono, "fonts-dejavu-core"}, {liberation_mono, "fonts-liberation"}};
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  for (const auto& [font, package] : fonts) {
     SCOPED_TRACE(font);
-    if (const std::string why = missing_font(font, package); !why.empty()) GTEST_SKIP() << why;
     kit::Scratch dir;
     const kit::Outcome chosen = fontprep(dir, {font, "made"});
     ASSERT_EQ(chosen.status, 0);
@@ -285,6 +299,17 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
+}
+
+// A .fon file of several fonts lists them by their pixel sizes.
+TEST(RealFonts, FonFileListsItsFontsBySize) {
+  const std::string font = wine + "sserife.fon";
+  if (const std::string why = missing_font(font, "fonts-wine"); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  EXPECT_EQ(fontprep(dir, {font, "made"}),
+            (kit::Outcome{.err = font + " holds 3 fonts: 1 13 px, 2 16 px, 3 20 px (pick one with "
+                                        "--strike)\n",
+                          .status = 1}));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
-// Reading a font of any format fontprep knows, from the bytes of its file:
-// console PSF1 and PSF2 fonts by a reader of our own; BDF, PCF, Windows FNT
-// and .fon, TrueType and OpenType through FreeType; each possibly
-// gzip-compressed.
+// A source font of any format fontprep reads, and the list of its readers:
+// one module each, saying whether bytes are its format and opening them.
 #ifndef FONTPREP_SOURCE_H
 #define FONTPREP_SOURCE_H
 
@@ -12,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fontprep {
@@ -45,9 +44,9 @@ enum class Encoding {
   unknown,   // the source does not say
 };
 
-class Font {
+class SourceFont {
  public:
-  virtual ~Font() = default;
+  virtual ~SourceFont() = default;
   // The glyph of character code `code`, if the font has one.
   virtual std::optional<Glyph> glyph(std::uint32_t code) const = 0;
   // An outline font is drawn at a size in pixels, set before its glyphs are
@@ -63,17 +62,40 @@ class Font {
   bool has_baseline = true;
 };
 
+using SourceBytes = std::vector<std::uint8_t>;
+
+// A reader of one family of formats.
+struct Reader {
+  std::string_view formats;  // as the refusal of an unknown format lists them
+  bool (*recognises)(std::span<const std::uint8_t> bytes);
+  // Opens the font in `bytes`, the contents of the file `name`; `strike`
+  // (counted from 1) picks one font of several. Throws Failure.
+  std::unique_ptr<SourceFont> (*open)(SourceBytes bytes, const std::string& name,
+                                      std::optional<int> strike);
+};
+
+extern const Reader console_reader;
+extern const Reader freetype_reader;
+
 // At most this many bytes of a source are read, compressed or not.
 inline constexpr std::size_t source_limit = 64 << 20;
 
 // Decompresses gzip data, refusing more than source_limit bytes of it; any
 // other data comes back unchanged.
-std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name);
+SourceBytes gunzip(SourceBytes bytes, const std::string& name);
 
-// Opens the font in `bytes`, the contents of the file `name`; `strike`
-// (counted from 1) picks one font of several. Throws Failure.
-std::unique_ptr<Font> open_font(std::vector<std::uint8_t> bytes, const std::string& name,
-                                std::optional<int> strike);
+// Opens the font in `bytes`, gzip-compressed or not, by the first reader
+// that recognises it. Throws Failure.
+std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
+                                      std::optional<int> strike);
+
+// Failures the readers share.
+[[noreturn]] void damaged(const std::string& name, const std::string& why);
+// "x holds 3 fonts: there is no font 4 to pick with --strike".
+[[noreturn]] void no_such_strike(const std::string& name, long count, const std::string& what,
+                                 int strike);
+// A source of one font has no other to pick.
+void refuse_other_strikes(const std::string& name, std::optional<int> strike);
 
 }  // namespace fontprep
 

@@ -18,8 +18,6 @@ void check(bool holds) {
 }
 
 constexpr std::array<const char*, 4> codepages = {"CP1252", "CP437", "ISO-8859-1", "KOI8-R"};
-constexpr std::size_t glyphs_at = 118 + 225 * 4;
-constexpr std::size_t face_at = glyphs_at + 225 * 12;
 
 }  // namespace
 
@@ -41,15 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::vector<std::uint8_t>& font = prepared.fnt;
-  // A whole font of 8 x 12 glyphs that glyphpick reads right, and a face name.
-  check(font.size() > face_at && font.back() == 0);
-  check(fontprep::check_fnt(font).empty());
-  const int ascent = font[74] | font[75] << 8;
-  check(ascent >= 3 && ascent <= 11);
-  if (options.baseline) check(ascent == *options.baseline + 1);
+  // A whole font of 8 x 12 glyphs that glyphpick reads right, ending in a
+  // face name.
+  const std::optional<fnt::Header> header = fnt::read_header(font);
+  check(header && header->file_size == font.size() && font.back() == 0);
+  check(fnt::check(font).empty());
+  check(header->ascent >= 3 && header->ascent <= 11);
+  if (options.baseline) check(header->ascent == static_cast<unsigned>(*options.baseline) + 1);
   // No pixel outside the rows glyphpick keeps.
-  for (std::size_t glyph = 0; glyph < 225; ++glyph)
-    for (const std::size_t row : {0, 1, 11}) check(font[glyphs_at + glyph * 12 + row] == 0);
+  for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
+    const std::optional<fnt::Cell> cell = fnt::cell(font, code);
+    check(cell && (*cell)[0] == 0 && (*cell)[1] == 0 && (*cell)[11] == 0);
+  }
   // The same source always makes the same font.
   check(fontprep::convert(source, "fuzz", options).fnt == font);
   return 0;

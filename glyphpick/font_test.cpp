@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fnt.h"
+#include "font_builder.h"
 
 namespace {
 

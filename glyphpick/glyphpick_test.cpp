@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fnt.h"
+#include "font_builder.h"
 #include "run.h"
 
 namespace {

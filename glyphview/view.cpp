@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "bytes.h"
+
 namespace view {
 namespace {
 
@@ -42,10 +44,9 @@ void draw_row(std::FILE* out, std::span<const std::uint8_t> bytes, std::size_t f
     int length = 0;
     if (number >= list.size())
       length = std::snprintf(label, sizeof label, "%zu", number);
-    else if (list[number] > ' ' && list[number] < 0x7F)
-      length = std::snprintf(label, sizeof label, "%c %d", list[number], list[number]);
     else
-      length = std::snprintf(label, sizeof label, "0x%02X %d", list[number], list[number]);
+      length = std::snprintf(label, sizeof label, "%s %d",
+                             util::byte_label(list[number]).text.data(), list[number]);
     line.put(glyph, label, std::min<std::size_t>(static_cast<std::size_t>(length), cell_width));
   }
   line.write(out);
@@ -54,7 +55,8 @@ void draw_row(std::FILE* out, std::span<const std::uint8_t> bytes, std::size_t f
       const std::size_t at = glyph * glyph_file::record_size + row;
       if (at >= bytes.size()) continue;
       char cells[cell_width];
-      for (std::size_t x = 0; x < cell_width; ++x) cells[x] = bytes[at] & (0x80 >> x) ? '#' : '.';
+      for (std::size_t x = 0; x < cell_width; ++x)
+        cells[x] = util::ink(bytes.subspan(at, 1), x) ? '#' : '.';
       line.put(glyph, cells, cell_width);
     }
     line.write(out);

@@ -21,11 +21,9 @@ TEST(Highchart, PrintsCodes128To254EachBesideItsByte) {
   EXPECT_TRUE(out.starts_with("128:\t\x80\n"));
   EXPECT_TRUE(out.ends_with("254:\t\xFE\n"));
   EXPECT_NE(out.find("\n200:\t\xC8\n"), std::string::npos) << "unsigned, not -56";
-  for (std::size_t line = 0; line < 127; ++line) {
-    const std::string text = out.substr(line * 7, 7);
-    const int code = 128 + static_cast<int>(line);
-    EXPECT_EQ(text, std::to_string(code) + ":\t" + static_cast<char>(code) + "\n") << line;
-  }
+  // The whole chart, made once by the shell, not by the program's code:
+  //   for i in $(seq 128 254); do printf "%d:\t\\$(printf %o $i)\n" $i; done
+  EXPECT_EQ(out, kit::slurp(EXPECTED_CHART));
 }
 
 }  // namespace

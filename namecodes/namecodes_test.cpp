@@ -54,7 +54,8 @@ TEST(Namecodes, NumbersEveryLineFeedTerminatedLine) {
 TEST(Namecodes, CodesWrapFromFFTo00) {
   std::string list;
   for (int n = 1; n <= 257; ++n) list += "n" + std::to_string(n) + "\n";
-  // Written out by hand: names 1 to 79 get 0xB1 to 0xFF, then 0x00 on.
+  // Names 1 to 79 get 0xB1 to 0xFF, then 0x00 on: counted here with a digit
+  // table, and the turning points checked against codes written out.
   std::string expected;
   const char* const hex = "0123456789ABCDEF";
   for (int n = 1; n <= 257; ++n) {

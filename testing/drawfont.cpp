@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "fnt.h"
+#include "font_builder.h"
 
 int main() {
   try {

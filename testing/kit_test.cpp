@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fnt.h"
+#include "font_builder.h"
 #include "run.h"
 
 namespace {
@@ -68,22 +69,36 @@ const std::vector<Program> programs = {
      "",
      {.out = "#define ALPHA 0xB1\n#define OMEGA 0xB2\n", .status = 0},
      nullptr,
-     "Failed to write standard output\n"},
-    {"highchart", HIGHCHART, {}, "", {}, nullptr, "Failed to write standard output\n"},
+     "Failed to write standard output\n",
+     true},
+    {"highchart", HIGHCHART, {}, "", {}, nullptr, "Failed to write standard output\n", true},
     {"skiphead",
      SKIPHEAD,
      {},
      std::string(128, 'h') + "tail",
      {.out = "tail", .status = 0},
      "Failed to read standard input\n",
+     "Failed to write standard output\n",
+     true},
+#ifdef FONTPREP
+    {"fontprep",
+     FONTPREP,
+     {"--check", "ready"},
+     "",
+     {.out = "ready.fnt is ready for glyphpick\n", .status = 0},
+     nullptr,
      "Failed to write standard output\n"},
+#endif
 };
 
 // A folder with every program's input: the list, the font, a glyph file
-// named "glyphs" and the name list.
+// named "glyphs", the name list and a font fontprep finds ready.
 void prepare(const kit::Scratch& dir) {
   dir.write("vfon.txt", "AZ");
   dir.write("font.fnt", font);
+  const std::vector<std::uint8_t> ready =
+      fnt::write({}, {.face = "Blank", .codepage = "CP1252", .ascent = 9});
+  dir.write("ready.fnt", std::string(ready.begin(), ready.end()));
   dir.write("glyphs", records);
   dir.write("vexol.v", "ALPHA\nOMEGA\n");
 }
@@ -175,7 +190,7 @@ TEST(Kit, ClosedStandardDescriptorsStayUnusable) {
   }
 }
 
-// Every buffer of any size is static, so a small stack is enough.
+// No program keeps a large buffer on the stack, so a small one is enough.
 TEST(Kit, RunsUnderA64KiBStack) {
   for (const Program& program : programs) {
     SCOPED_TRACE(program.name);

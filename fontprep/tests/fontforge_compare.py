@@ -1,15 +1,14 @@
 #!/usr/bin/python3
 """Compares a font fontprep made with its source, as FontForge reads both.
 
-Usage: fontforge_compare.py SOURCE STRIKE_PX MADE.fnt CODEPAGE
+Usage: fontforge_compare.py FNTDUMP SOURCE STRIKE_PX MADE.fnt CODEPAGE
 
 FontForge reads SOURCE (of STRIKE_PX pixels, 0 for its only size) and
 MADE.fnt and writes each as BDF; a BDF source is read as it stands. For every code 32 to 255 of CODEPAGE,
 Python's own table of the code page gives the character, the character
 gives the source's glyph, and that glyph's pixels, relative to the baseline
-and the origin, must be those of MADE.fnt's glyph for the code: the ones
-inside rows 2 to 10 and columns 0 to 7, after the one move fontprep makes
-(a glyph whose ink fits in 8 columns but leaves them moves in by the least).
+and the origin, must be those of MADE.fnt's glyph for the code as made_font
+judges them; MADE.fnt's baseline is read through FNTDUMP.
 Prints "N compared, M differ" and a line per differing code; exit 0 only
 when none differ.
 """
@@ -19,7 +18,7 @@ import tempfile
 
 import fontforge
 
-from fontprep_rules import fontprep_move
+import made_font
 
 
 def read_bdf(path):
@@ -88,15 +87,14 @@ def python_codec(charset):
 
 
 def main():
-    source, strike, made, codepage = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    fntdump, source, strike, made, codepage = sys.argv[1:6]
+    strike = int(strike)
     with tempfile.TemporaryDirectory() as folder:
         charset, source_glyphs = as_bdf(source, strike, folder, "source")
         _, made_glyphs = as_bdf(made, 0, folder, "made")
     # FontForge sets the BDF's ascent by the em, but places the glyphs by the
-    # font's own ascent, B + 1, which the FNT header holds.
-    with open(made, "rb") as fnt:
-        header = fnt.read(76)
-    baseline = header[74] + 256 * header[75] - 1
+    # font's own ascent, B + 1.
+    baseline, _ = made_font.read(fntdump, made)
     codec = python_codec(charset)
     compared, differ = 0, []
     for code in range(32, 256):
@@ -109,13 +107,9 @@ def main():
             continue
         # FontForge reads fontprep's font in its Windows code page: the codes
         # stand as they are.
-        wanted = frozenset(
-            (x, y)
-            for x, y in fontprep_move(source_glyphs[source_code])
-            if 0 <= x <= 7 and 2 <= baseline - y <= 10
-        )
         compared += 1
-        if made_glyphs.get(code, frozenset()) != wanted:
+        if not made_font.agrees(made_glyphs.get(code, frozenset()), source_glyphs[source_code],
+                                baseline):
             differ.append(code)
     print("%d compared, %d differ" % (compared, len(differ)))
     for code in differ:

@@ -1,21 +1,25 @@
-#include "fnt.h"
+#include "font_builder.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 #include <stdexcept>
 
+#include "fnt.h"
+
 namespace kit {
 namespace {
 
-constexpr std::size_t header_size = 118;
-constexpr std::size_t entry_size = 4;
+using fnt::entry_size_2;
+using fnt::header_size_2;
+namespace field = fnt::field;
+
 constexpr int pixel_width = 8;
 constexpr std::string_view copyright = "Drawn for the tests of the vexol kit";
 constexpr std::string_view face = "Mini";
 
-void put(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+void put(std::string& bytes, fnt::Field field, std::uint32_t value) {
+  fnt::put(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), field, value);
 }
 
 // The character table has an entry more than the font has codes.
@@ -24,7 +28,7 @@ std::size_t table_entries(const Fnt& font) { return font.last - font.first + 2u;
 }  // namespace
 
 std::size_t Fnt::glyph_offset(int code) const {
-  return header_size + table_entries(*this) * entry_size + (code - first) * height();
+  return header_size_2 + table_entries(*this) * entry_size_2 + (code - first) * height();
 }
 
 Fnt Fnt::numbered(std::uint8_t first, std::uint8_t last, std::size_t height) {
@@ -47,27 +51,27 @@ std::string build(const Fnt& font) {
   if (face_at > 0xFFFF) throw std::invalid_argument("glyph offsets are 16 bits");
 
   std::string bytes(face_at, '\0');
-  put(bytes, 0, 0x0200, 2);  // version 2.0
-  bytes.replace(6, copyright.size(), copyright);
-  put(bytes, 68, static_cast<std::uint32_t>(font.height()), 2);          // points
-  put(bytes, 70, 96, 2);                                                 // vertical resolution
-  put(bytes, 72, 96, 2);                                                 // horizontal resolution
-  put(bytes, 74, static_cast<std::uint32_t>(font.height() * 3 / 4), 2);  // ascent
-  put(bytes, 83, 400, 2);                                                // weight: regular
-  put(bytes, 86, pixel_width, 2);
-  put(bytes, 88, static_cast<std::uint32_t>(font.height()), 2);
-  put(bytes, 91, pixel_width, 2);  // average width
-  put(bytes, 93, pixel_width, 2);  // maximum width
-  put(bytes, 95, font.first, 1);
-  put(bytes, 96, font.last, 1);
-  put(bytes, 99, static_cast<std::uint32_t>((codes + 1) / 2 * 2), 2);  // bytes per row
-  put(bytes, 105, static_cast<std::uint32_t>(face_at), 4);
-  put(bytes, 113, static_cast<std::uint32_t>(bitmaps_at), 4);
+  put(bytes, field::version, fnt::version_2);
+  bytes.replace(field::copyright.at, copyright.size(), copyright);
+  put(bytes, field::points, static_cast<std::uint32_t>(font.height()));
+  put(bytes, field::vertical_resolution, 96);
+  put(bytes, field::horizontal_resolution, 96);
+  put(bytes, field::ascent, static_cast<std::uint32_t>(font.height() * 3 / 4));
+  put(bytes, field::weight, 400);  // regular
+  put(bytes, field::pixel_width, pixel_width);
+  put(bytes, field::pixel_height, static_cast<std::uint32_t>(font.height()));
+  put(bytes, field::average_width, pixel_width);
+  put(bytes, field::maximum_width, pixel_width);
+  put(bytes, field::first_char, font.first);
+  put(bytes, field::last_char, font.last);
+  put(bytes, field::width_bytes, static_cast<std::uint32_t>((codes + 1) / 2 * 2));
+  put(bytes, field::face, static_cast<std::uint32_t>(face_at));
+  put(bytes, field::bits_offset, static_cast<std::uint32_t>(bitmaps_at));
   for (std::size_t k = 0; k < table_entries(font); ++k) {
-    const std::size_t at = header_size + k * entry_size;
-    put(bytes, at, pixel_width, 2);
-    put(bytes, at + 2,
-        static_cast<std::uint32_t>(k < codes ? bitmaps_at + k * font.height() : blank_at), 2);
+    const std::size_t at = header_size_2 + k * entry_size_2;
+    put(bytes, {at, 2}, pixel_width);
+    put(bytes, {at + 2, 2},
+        static_cast<std::uint32_t>(k < codes ? bitmaps_at + k * font.height() : blank_at));
   }
   for (std::size_t k = 0; k < codes; ++k) {
     if (font.glyphs[k].size() != font.height())
@@ -76,7 +80,7 @@ std::string build(const Fnt& font) {
   }
   bytes += face;
   bytes += '\0';
-  put(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+  put(bytes, field::file_size, static_cast<std::uint32_t>(bytes.size()));
   return bytes;
 }
 

@@ -1,6 +1,6 @@
 // Builds small bitmap fonts in the FNT 2.0 layout, for tests and examples.
-#ifndef TESTING_FNT_H
-#define TESTING_FNT_H
+#ifndef TESTING_FONT_BUILDER_H
+#define TESTING_FONT_BUILDER_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,199 @@
+#include "fnt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <tuple>
+
+#include "bytes.h"
+#include "glyph_file.h"
+
+namespace fnt {
+namespace {
+
+constexpr unsigned raster_type = 0;
+constexpr unsigned glyphpick_first_code = 32;
+// glyphpick reads a glyph up to its last record row; a font needs them all
+// its own.
+constexpr unsigned glyphpick_rows = glyph_file::font_rows.back() + 1;
+constexpr unsigned glyphpick_width = 8;
+// A 16-bit glyph offset reaches no further.
+constexpr std::size_t offset_reach = 0x10000;
+
+constexpr unsigned glyphs = std::tuple_size_v<Cells> + 1;  // and the closing entry's blank glyph
+constexpr unsigned resolution = 96;
+constexpr unsigned normal_weight = 400;
+constexpr unsigned modern_fixed_pitch = 0x30;
+constexpr unsigned oem_charset = 255;
+
+struct Charset {
+  unsigned number;
+  std::string_view codepage;
+};
+// Windows' character sets and the code page of each.
+constexpr std::array<Charset, 12> charsets = {{
+    {0, "CP1252"},
+    {77, "MACINTOSH"},
+    {161, "CP1253"},
+    {162, "CP1254"},
+    {163, "CP1258"},
+    {177, "CP1255"},
+    {178, "CP1256"},
+    {186, "CP1257"},
+    {204, "CP1251"},
+    {222, "CP874"},
+    {238, "CP1250"},
+    {255, "CP437"},
+}};
+
+// A code page's name as the table has it: letters and digits only, capital,
+// WINDOWS- and IBM as CP.
+std::string canonical(std::string_view name) {
+  std::string canonical;
+  for (const char c : name)
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      canonical += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string_view prefix : {"WINDOWS", "IBM"})
+    if (canonical.starts_with(prefix) && canonical.size() > prefix.size() &&
+        std::isdigit(static_cast<unsigned char>(canonical[prefix.size()])))
+      canonical = "CP" + canonical.substr(prefix.size());
+  return canonical;
+}
+
+}  // namespace
+
+std::uint32_t get(Bytes font, Field field) {
+  return util::little_endian(font, field.at, field.width);
+}
+
+void put(std::span<std::uint8_t> font, Field field, std::uint32_t value) {
+  util::put_little_endian(font, field.at, field.width, value);
+}
+
+std::optional<Header> read_header(Bytes font) {
+  if (font.size() < header_size_2) return std::nullopt;
+  Header header;
+  header.version = get(font, field::version);
+  if (header.version != version_2 && header.version != version_3) return std::nullopt;
+  const bool three = header.version == version_3;
+  header.file_size = get(font, field::file_size);
+  header.vector = (get(font, field::type) & vector_type) != 0;
+  header.ascent = get(font, field::ascent);
+  header.charset = get(font, field::charset);
+  header.pixel_height = get(font, field::pixel_height);
+  header.first = get(font, field::first_char);
+  header.last = get(font, field::last_char);
+  header.table_at = three ? header_size_3 : header_size_2;
+  header.entry_size = three ? entry_size_3 : entry_size_2;
+  return header;
+}
+
+std::optional<Entry> entry(Bytes font, const Header& header, unsigned index) {
+  const std::size_t at = header.table_at + std::size_t{index} * header.entry_size;
+  if (at + header.entry_size > font.size()) return std::nullopt;
+  return Entry{.width = util::little_endian(font, at, 2),
+               .offset = util::little_endian(font, at + 2, header.entry_size - 2)};
+}
+
+std::vector<std::uint8_t> write(const Cells& cells, const Facts& facts) {
+  const std::size_t bits_at = header_size_2 + glyphs * entry_size_2;
+  const std::size_t face_at = bits_at + glyphs * cell_height;
+  std::vector<std::uint8_t> font(face_at + facts.face.size() + 1);
+  put(font, field::version, version_2);
+  put(font, field::file_size, static_cast<std::uint32_t>(font.size()));
+  const std::string notice =
+      ("Made by fontprep from " + facts.face).substr(0, field::copyright.width);
+  std::ranges::copy(notice, font.begin() + field::copyright.at);
+  put(font, field::type, raster_type);
+  put(font, field::points, cell_height * 72 / resolution);
+  put(font, field::vertical_resolution, resolution);
+  put(font, field::horizontal_resolution, resolution);
+  put(font, field::ascent, static_cast<std::uint32_t>(facts.ascent));
+  put(font, field::weight, normal_weight);
+  put(font, field::charset, charset_of(facts.codepage));
+  put(font, field::pixel_width, cell_width);
+  put(font, field::pixel_height, cell_height);
+  put(font, field::pitch_and_family, modern_fixed_pitch);
+  put(font, field::average_width, cell_width);
+  put(font, field::maximum_width, cell_width);
+  put(font, field::first_char, first_code);
+  put(font, field::last_char, last_code);
+  put(font, field::default_char, '?' - first_code);
+  put(font, field::break_char, ' ' - first_code);
+  put(font, field::width_bytes, glyphs * cell_width / 8);
+  put(font, field::face, static_cast<std::uint32_t>(face_at));
+  put(font, field::bits_offset, static_cast<std::uint32_t>(bits_at));
+  for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
+    const std::size_t entry = header_size_2 + glyph * entry_size_2;
+    const std::size_t bits = bits_at + glyph * cell_height;
+    util::put_little_endian(font, entry, 2, cell_width);
+    util::put_little_endian(font, entry + 2, 2, static_cast<std::uint32_t>(bits));
+    if (glyph < cells.size()) std::ranges::copy(cells[glyph], font.begin() + bits);
+  }
+  std::ranges::copy(facts.face, font.begin() + face_at);
+  return font;
+}
+
+std::optional<Cell> cell(Bytes font, int code) {
+  const std::optional<Header> header = read_header(font);
+  if (!header || code < static_cast<int>(header->first) || code > static_cast<int>(header->last))
+    return std::nullopt;
+  const std::optional<Entry> found = entry(font, *header, code - header->first);
+  if (!found || found->offset + cell_height > font.size()) return std::nullopt;
+  Cell rows;
+  std::copy_n(font.begin() + found->offset, cell_height, rows.begin());
+  return rows;
+}
+
+std::vector<std::string> check(Bytes font) {
+  if (font.size() < header_size_2)
+    return {"It is too short for an FNT font: " + std::to_string(font.size()) + " bytes"};
+  const unsigned found_version = get(font, field::version);
+  if (found_version != version_2) {
+    char text[80];
+    std::snprintf(text, sizeof text,
+                  "Version %u.%u, not 2.0: glyphpick reads it at the wrong places",
+                  found_version >> 8, found_version & 0xFF);
+    return {text};
+  }
+  const Header header = *read_header(font);
+  std::vector<std::string> problems;
+  if (header.vector) problems.push_back("A vector font, not a raster font");
+  if (header.first != glyphpick_first_code)
+    problems.push_back("First code " + std::to_string(header.first) +
+                       ", not 32: every glyph shifts by " +
+                       std::to_string(static_cast<int>(header.first) - 32) + " codes");
+  if (header.pixel_height < glyphpick_rows)
+    problems.push_back("Glyphs " + std::to_string(header.pixel_height) +
+                       " rows high, fewer than 11: glyphpick reads into the next glyph");
+  if (font.size() > offset_reach)
+    problems.push_back("Longer than 64 KiB (" + std::to_string(font.size()) +
+                       " bytes): 16-bit glyph offsets cannot reach past that");
+  std::string wide, outside;
+  for (unsigned code = header.first; code <= header.last; ++code) {
+    const std::optional<Entry> found = entry(font, header, code - header.first);
+    if (!found) {
+      problems.push_back("The character table ends past the end of the file");
+      break;
+    }
+    if (found->width > glyphpick_width) wide += " " + std::to_string(code);
+    if (found->offset + glyphpick_rows > font.size()) outside += " " + std::to_string(code);
+  }
+  if (!wide.empty()) problems.push_back("Glyphs wider than 8 pixels, codes" + wide);
+  if (!outside.empty()) problems.push_back("Glyph bytes past the end of the file, codes" + outside);
+  return problems;
+}
+
+std::optional<std::string_view> codepage_of(unsigned charset) {
+  const auto found = std::ranges::find(charsets, charset, &Charset::number);
+  if (found == charsets.end()) return std::nullopt;
+  return found->codepage;
+}
+
+unsigned charset_of(std::string_view codepage) {
+  const std::string name = canonical(codepage);
+  const auto found = std::ranges::find(charsets, name, &Charset::codepage);
+  return found == charsets.end() ? oem_charset : found->number;
+}
+
+}  // namespace fnt

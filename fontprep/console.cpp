@@ -1,0 +1,172 @@
+// Console fonts, PSF1 and PSF2: glyphs of one cell size, each row padded to
+// whole bytes, most significant bit leftmost, and perhaps a table of the
+// characters each glyph shows. They declare no baseline.
+#include <map>
+
+#include "bytes.h"
+#include "source.h"
+
+namespace fontprep {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::string_view psf1_magic = "\x36\x04";
+constexpr std::string_view psf2_magic = "\x72\xB5\x4A\x86";
+constexpr std::uint8_t psf1_512_glyphs = 0x01;
+constexpr std::uint8_t psf1_has_table = 0x06;  // a table, with or without sequences
+constexpr std::uint32_t psf2_has_table = 0x01;
+constexpr std::size_t psf2_header_size = 32;
+constexpr std::uint32_t psf_max_glyphs = 65536;
+constexpr std::uint32_t psf_max_side = 256;  // pixels a glyph may have across or down
+
+class ConsoleFont : public SourceFont {
+ public:
+  ConsoleFont(SourceBytes bytes, std::size_t start, std::size_t count, std::size_t width,
+              std::size_t height)
+      : bytes_(std::move(bytes)), start_(start), count_(count), width_(width), height_(height) {
+    has_baseline = false;
+  }
+
+  void map(std::uint32_t code_point, std::uint32_t glyph) { table_.try_emplace(code_point, glyph); }
+
+  std::optional<Glyph> glyph(std::uint32_t code) const override {
+    std::uint32_t index = code;
+    if (encoding == Encoding::unicode) {
+      const auto found = table_.find(code);
+      if (found == table_.end()) return std::nullopt;
+      index = found->second;
+    }
+    if (index >= count_) return std::nullopt;
+    const std::size_t row_bytes = (width_ + 7) / 8;
+    const Bytes cell =
+        Bytes(bytes_).subspan(start_ + index * row_bytes * height_, row_bytes * height_);
+    Glyph glyph{.left = 0,
+                .top = static_cast<int>(height_),
+                .width = static_cast<int>(width_),
+                .height = static_cast<int>(height_),
+                .ink = std::vector<std::uint8_t>(width_ * height_)};
+    for (std::size_t row = 0; row < height_; ++row)
+      for (std::size_t column = 0; column < width_; ++column)
+        glyph.ink[row * width_ + column] = util::ink(cell.subspan(row * row_bytes), column);
+    return glyph;
+  }
+
+ private:
+  SourceBytes bytes_;
+  std::size_t start_, count_, width_, height_;
+  std::map<std::uint32_t, std::uint32_t> table_;
+};
+
+// Decodes one UTF-8 sequence at `at`, moving past it; nullopt for a byte
+// that starts none.
+std::optional<std::uint32_t> next_utf8(Bytes bytes, std::size_t& at) {
+  const std::uint8_t lead = bytes[at++];
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0 || lead >= 0xF8 || at + static_cast<std::size_t>(more) > bytes.size())
+    return std::nullopt;
+  std::uint32_t code_point = lead & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    if ((bytes[at] & 0xC0) != 0x80) return std::nullopt;
+    code_point = code_point << 6 | (bytes[at++] & 0x3F);
+  }
+  return code_point;
+}
+
+// The cell and the glyphs' place a console font's header gives.
+struct Layout {
+  bool psf2 = false;
+  std::size_t header = 4, count = 256, width = 8, height = 0;
+  bool has_table = false;
+};
+
+Layout read_layout(Bytes bytes, const std::string& name) {
+  Layout layout;
+  layout.psf2 = util::starts_with(bytes, psf2_magic);
+  if (layout.psf2) {
+    if (bytes.size() < psf2_header_size) damaged(name, "its header ends early");
+    const auto field = [&](std::size_t at) { return util::little_endian(bytes, at, 4); };
+    layout.header = field(8);
+    layout.has_table = field(12) & psf2_has_table;
+    layout.count = field(16);
+    const std::uint32_t glyph_size = field(20);
+    layout.height = field(24);
+    layout.width = field(28);
+    if (layout.count == 0 || layout.count > psf_max_glyphs)
+      damaged(name, "its glyph count is out of range");
+    if (layout.width == 0 || layout.height == 0 || layout.width > psf_max_side ||
+        layout.height > psf_max_side || glyph_size != (layout.width + 7) / 8 * layout.height)
+      damaged(name, "its glyph size is out of range");
+    if (layout.header < psf2_header_size || layout.header > bytes.size())
+      damaged(name, "its header size is out of range");
+  } else {
+    if (bytes.size() < 4) damaged(name, "its header ends early");
+    layout.count = bytes[2] & psf1_512_glyphs ? 512 : 256;
+    layout.has_table = bytes[2] & psf1_has_table;
+    layout.height = bytes[3];
+    if (layout.height == 0) damaged(name, "its glyph size is out of range");
+  }
+  return layout;
+}
+
+// Reads the table from `at`: glyph by glyph, the characters it shows, then
+// sequences of combining characters that it shows too, which are of no use
+// here. The markers are values no character takes in the table's own
+// coding: PSF1 holds UCS-2, where 0xFFFE and 0xFFFF are no characters, and
+// PSF2 UTF-8, where the bytes 0xFE and 0xFF never stand.
+void read_table(Bytes bytes, std::size_t at, const Layout& layout, ConsoleFont& font,
+                const std::string& name) {
+  const std::size_t unit = layout.psf2 ? 1 : 2;
+  const std::uint32_t separator = layout.psf2 ? 0xFE : 0xFFFE;
+  const std::uint32_t terminator = layout.psf2 ? 0xFF : 0xFFFF;
+  for (std::uint32_t glyph = 0; glyph < layout.count; ++glyph) {
+    bool in_sequence = false;
+    for (;;) {
+      if (at + unit > bytes.size()) damaged(name, "its Unicode table ends early");
+      const std::uint32_t marker = util::little_endian(bytes, at, unit);
+      if (marker == terminator) {
+        at += unit;
+        break;
+      }
+      if (marker == separator) {
+        at += unit;
+        in_sequence = true;
+        continue;
+      }
+      std::optional<std::uint32_t> code_point = marker;
+      if (layout.psf2)
+        code_point = next_utf8(bytes, at);
+      else
+        at += unit;
+      if (code_point && !in_sequence) font.map(*code_point, glyph);
+    }
+  }
+}
+
+bool recognises(Bytes bytes) {
+  return util::starts_with(bytes, psf1_magic) || util::starts_with(bytes, psf2_magic);
+}
+
+std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
+                                 std::optional<int> strike) {
+  refuse_other_strikes(name, strike);
+  const Bytes bytes = file;
+  const Layout layout = read_layout(bytes, name);
+  const std::size_t glyph_bytes = layout.count * ((layout.width + 7) / 8) * layout.height;
+  if (bytes.size() - layout.header < glyph_bytes) damaged(name, "its glyphs end early");
+  // Moving the vector keeps its buffer, so `bytes` still shows it.
+  auto font = std::make_unique<ConsoleFont>(std::move(file), layout.header, layout.count,
+                                            layout.width, layout.height);
+  if (layout.has_table) {
+    read_table(bytes, layout.header + glyph_bytes, layout, *font, name);
+    font->encoding = Encoding::unicode;
+  }
+  return font;
+}
+
+}  // namespace
+
+const Reader console_reader = {"PSF1, PSF2", recognises, open};
+
+}  // namespace fontprep

@@ -1,0 +1,248 @@
+// The fonts FreeType reads: X11 fonts (BDF, PCF), Windows raster fonts (FNT
+// 2.0 and 3.0, and .fon files of several), TrueType and OpenType fonts and
+// their collections, drawn in black and white.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_WINFONTS_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "bytes.h"
+#include "codepage.h"
+#include "fnt.h"
+#include "source.h"
+
+namespace fontprep {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// No bitmap font's glyph reaches this far from its origin; none that does
+// could fit an 8 x 12 cell, and refusing it bounds the work and the memory.
+constexpr int glyph_limit = 1024;
+
+struct LibraryCloser {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceCloser {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Library = std::unique_ptr<FT_LibraryRec_, LibraryCloser>;
+using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+
+std::string freetype_reason(FT_Error error) {
+  const char* text = FT_Error_String(error);
+  return text ? text : "FreeType error " + std::to_string(error);
+}
+
+// iconv's name for an X11 character set: ISO8859-1 is ISO-8859-1, IBM-CP437
+// is CP437, MICROSOFT-CP1251 is CP1251.
+std::string x11_codepage(std::string registry, const std::string& encoding) {
+  std::transform(registry.begin(), registry.end(), registry.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  if (registry == "ISO8859") return "ISO-8859-" + encoding;
+  if (registry == "IBM" || registry == "MICROSOFT") return encoding;
+  return registry + "-" + encoding;
+}
+
+class FreeTypeFont : public SourceFont {
+ public:
+  FreeTypeFont(std::string name, SourceBytes bytes, Library library, Face face, bool outline)
+      : name_(std::move(name)),
+        bytes_(std::move(bytes)),
+        library_(std::move(library)),
+        face_(std::move(face)),
+        outline_(outline) {}
+
+  bool outline() const override { return outline_; }
+
+  void draw_at(int pixels) override {
+    if (FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(pixels)) != 0)
+      damaged(name_, "it cannot be drawn " + std::to_string(pixels) + " pixels high");
+  }
+
+  std::optional<Glyph> glyph(std::uint32_t code) const override {
+    const FT_UInt index = FT_Get_Char_Index(face_.get(), code);
+    // Outlines are drawn in black and white, hinted as the font itself says.
+    const FT_Int32 load = outline_ ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    if (index == 0 || FT_Load_Glyph(face_.get(), index, load) != 0) return std::nullopt;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
+    if (bitmap.width > glyph_limit || bitmap.rows > glyph_limit ||
+        std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit)
+      damaged(name_,
+              "a glyph lies more than " + std::to_string(glyph_limit) + " pixels from its origin");
+    Glyph glyph{.left = slot->bitmap_left,
+                .top = slot->bitmap_top,
+                .width = static_cast<int>(bitmap.width),
+                .height = static_cast<int>(bitmap.rows),
+                .ink = std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
+    if (bitmap.buffer == nullptr) return glyph;
+    // The pitch goes from a row to the one below it; the top row comes
+    // last in memory when the pitch is negative.
+    const unsigned char* top_row =
+        bitmap.buffer -
+        (bitmap.pitch < 0 ? static_cast<std::ptrdiff_t>(bitmap.rows - 1) * bitmap.pitch : 0);
+    const std::size_t row_bytes = (bitmap.width + 7) / 8;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const Bytes line(top_row + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+      for (unsigned column = 0; column < bitmap.width; ++column)
+        glyph.ink[row * bitmap.width + column] = util::ink(line, column);
+    }
+    return glyph;
+  }
+
+ private:
+  std::string name_;
+  SourceBytes bytes_;  // FreeType reads the face from these
+  Library library_;
+  Face face_;
+  bool outline_;
+};
+
+Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string& name) {
+  FT_Face face = nullptr;
+  const FT_Error error =
+      FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);
+  if (error == FT_Err_Unknown_File_Format)
+    throw Failure(name + " holds no font that fontprep reads (a vector font, perhaps)");
+  if (error != 0) damaged(name, freetype_reason(error));
+  return Face(face);
+}
+
+// "N fonts: 1 13 px, 2 16 px (pick one with --strike)", for a source that
+// holds several, by their sizes or, for outline fonts, their styles.
+std::string list_of(const std::string& what, const std::vector<std::string>& items) {
+  std::string list = std::to_string(items.size()) + " " + what + ":";
+  for (std::size_t n = 0; n < items.size(); ++n)
+    list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
+  return list + " (pick one with --strike)";
+}
+
+std::string pixels(int height) { return std::to_string(height) + " px"; }
+
+// The face --strike picks of a source of several fonts (a .fon, a font
+// collection); a source of one font gives its only face.
+Face pick_face(FT_Library library, Bytes bytes, const std::string& name,
+               std::optional<int> strike) {
+  // The first font says how many there are; reading a large BDF twice would
+  // double the run.
+  Face face = open_face(library, bytes, 0, name);
+  const long faces = face->num_faces;
+  if (faces == 1) return face;
+  if (!strike) {
+    std::vector<std::string> items;
+    for (long index = 0; index < faces; ++index) {
+      const Face other = open_face(library, bytes, index, name);
+      items.push_back(other->num_fixed_sizes > 0 && !FT_IS_SCALABLE(other.get())
+                          ? pixels(other->available_sizes[0].height)
+                          : std::string(other->style_name ? other->style_name : "?"));
+    }
+    throw Failure(name + " holds " + list_of("fonts", items));
+  }
+  if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
+  return *strike > 1 ? open_face(library, bytes, *strike - 1, name) : std::move(face);
+}
+
+// Selects the bitmap strike --strike picks of a single font of several
+// sizes, or its only one; a font of outlines alone has none.
+void pick_size(FT_Face face, const std::string& name, std::optional<int> strike,
+               bool one_of_several_faces) {
+  const int strikes = face->num_fixed_sizes;
+  int size_index = 0;
+  if (!one_of_several_faces) {
+    if (strikes > 1 && !strike) {
+      std::vector<std::string> items;
+      for (int index = 0; index < strikes; ++index)
+        items.push_back(pixels(face->available_sizes[index].height));
+      throw Failure(name + " holds " + list_of("sizes", items));
+    }
+    if (strike) {
+      if (strikes <= 1) refuse_other_strikes(name, strike);
+      if (strikes > 1 && (*strike < 1 || *strike > strikes))
+        no_such_strike(name, strikes, "size", *strike);
+      size_index = *strike - 1;
+    }
+  }
+  if (!FT_IS_SCALABLE(face) && strikes < 1) damaged(name, "it has neither outlines nor bitmaps");
+  if (strikes > 0 && FT_Select_Size(face, size_index) != 0)
+    damaged(name, "its bitmap size cannot be used");
+}
+
+// What the face's codes mean, from its own character set, and the character
+// map that gives them.
+void choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
+  std::string codepage;
+  const char* encoding = nullptr;
+  const char* registry = nullptr;
+  FT_WinFNT_HeaderRec header;
+  if (FT_IS_SFNT(face)) {
+    // TrueType and OpenType fonts map Unicode, where they have such a map.
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) codepage = "UNICODE";
+  } else if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && encoding && registry) {
+    codepage =
+        std::string_view(registry) == "ISO10646" ? "UNICODE" : x11_codepage(registry, encoding);
+  } else if (FT_Get_WinFNT_Header(face, &header) == 0) {
+    codepage = fnt::codepage_of(header.charset).value_or("");
+  }
+  if (codepage != "UNICODE" &&
+      (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0))
+    damaged(name, "it has no character map");
+  if (codepage == "UNICODE") {
+    font.encoding = Encoding::unicode;
+  } else if (!codepage.empty() && codepage_table(codepage)) {
+    font.encoding = Encoding::codepage;
+    font.codepage = codepage;
+  }
+}
+
+// What FreeType is given: X11, Windows, TrueType and OpenType fonts.
+constexpr std::array<std::string_view, 9> magics = {"STARTFONT",
+                                                    std::string_view("\x01"
+                                                                     "fcp",
+                                                                     4),
+                                                    "MZ",
+                                                    std::string_view("\x00\x01\x00\x00", 4),
+                                                    "OTTO",
+                                                    "true",
+                                                    "ttcf",
+                                                    "wOFF",
+                                                    "wOF2"};
+
+bool recognises(Bytes bytes) {
+  return fnt::read_header(bytes) || std::ranges::any_of(magics, [&](std::string_view magic) {
+           return util::starts_with(bytes, magic);
+         });
+}
+
+std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
+                                 std::optional<int> strike) {
+  if (const auto header = fnt::read_header(bytes); header && header->vector)
+    throw Failure(name + " is a vector font; fontprep reads bitmap and outline fonts only");
+  FT_Library raw_library = nullptr;
+  if (FT_Init_FreeType(&raw_library) != 0) throw Failure("FreeType cannot start");
+  Library library(raw_library);
+
+  Face face = pick_face(library.get(), bytes, name, strike);
+  pick_size(face.get(), name, strike, face->num_faces > 1);
+  // An outline font with bitmap strikes is drawn from its strike.
+  const bool outline = FT_IS_SCALABLE(face.get()) && face->num_fixed_sizes == 0;
+  const std::string family = face->family_name ? face->family_name : "";
+  FT_Face raw_face = face.get();
+  auto font = std::make_unique<FreeTypeFont>(name, std::move(bytes), std::move(library),
+                                             std::move(face), outline);
+  font->family = family;
+  choose_encoding(raw_face, name, *font);
+  return font;
+}
+
+}  // namespace
+
+const Reader freetype_reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
+                                recognises, open};
+
+}  // namespace fontprep

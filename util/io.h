@@ -1,0 +1,29 @@
+// Reading and writing whole files through plain descriptors.
+#ifndef UTIL_IO_H
+#define UTIL_IO_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace util {
+
+// Writes all of `bytes` to `fd`, going on after a write interrupted by a
+// signal or cut short; false, with errno set, if any of it could not be
+// written.
+bool write_all(int fd, std::span<const std::uint8_t> bytes);
+
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  bool opened = false;    // false: the open failed, with `error`
+  int error = 0;          // errno of a failed open or read, 0 if none
+  bool too_long = false;  // the file holds more than the limit
+};
+
+// The whole file `path`, unless it holds more than `limit` bytes.
+FileBytes read_file(const char* path, std::size_t limit);
+
+}  // namespace util
+
+#endif
