@@ -45,15 +45,16 @@ Record Font::record(std::uint8_t c) const {
   return record;
 }
 
-std::span<std::uint8_t> read_up_to(int fd, std::span<std::uint8_t> buffer) {
+Read read_up_to(int fd, std::span<std::uint8_t> buffer) {
   std::size_t length = 0;
   while (length < buffer.size()) {
     const ssize_t got = read(fd, buffer.data() + length, buffer.size() - length);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return {buffer.first(length), true};
+    if (got == 0) break;
     length += static_cast<std::size_t>(got);
   }
-  return buffer.first(length);
+  return {buffer.first(length), false};
 }
 
 bool write_all(int fd, Bytes bytes) {

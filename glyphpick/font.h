@@ -61,9 +61,16 @@ class Font {
   std::size_t filled_ = 0;  // slots whose entry lies wholly inside the file
 };
 
+// What read_up_to read: the part of the buffer filled, and whether a read
+// failed before the buffer was full or the file ended.
+struct Read {
+  std::span<std::uint8_t> bytes;
+  bool failed = false;
+};
+
 // Reads from `fd` into `buffer` until it is full, the file ends or a read
-// fails, and returns the part filled.
-std::span<std::uint8_t> read_up_to(int fd, std::span<std::uint8_t> buffer);
+// fails.
+Read read_up_to(int fd, std::span<std::uint8_t> buffer);
 
 // Writes all of `bytes` to `fd`; false if any of it could not be written.
 bool write_all(int fd, Bytes bytes);

@@ -115,10 +115,15 @@ TEST(Font, ReadUpToStopsAtEndOfFileOrBuffer) {
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(write(ends[1], "abcdef", 6), 6);
   std::vector<std::uint8_t> buffer(4);
-  EXPECT_EQ(font::read_up_to(ends[0], buffer).size(), 4u);
+  const font::Read full = font::read_up_to(ends[0], buffer);
+  EXPECT_EQ(full.bytes.size(), 4u);
+  EXPECT_FALSE(full.failed);
   close(ends[1]);
-  EXPECT_EQ(font::read_up_to(ends[0], buffer).size(), 2u) << "the rest, then end of file";
+  const font::Read rest = font::read_up_to(ends[0], buffer);
+  EXPECT_EQ(rest.bytes.size(), 2u) << "the rest, then end of file";
+  EXPECT_FALSE(rest.failed);
   close(ends[0]);
+  EXPECT_TRUE(font::read_up_to(ends[0], buffer).failed) << "a closed descriptor";
 }
 
 TEST(Font, WriteAllReportsAFullDevice) {

@@ -224,12 +224,45 @@ TEST_F(Glyphpick, FailuresBeforeWritingLeaveTheGlyphFileAsItWas) {
 
 // A font that opens but cannot be read, a folder say, reads as an empty
 // font, as one that ends at once: no glyph for any byte.
-TEST_F(Glyphpick, UnreadableFontReadsAsEmpty) {
-  dir.write("vfon.txt", "A");
+// A font that opens but cannot be read fails the run before any record is
+// written: a glyph file that was there keeps every byte, and one that was
+// not is left empty, as the open made it.
+class UnreadableFont : public Glyphpick {
+ protected:
+  void expect_failure_keeps_the_glyph_file(const std::function<kit::Outcome()>& run) {
+    dir.write("vfon.txt", "AZ");
+    dir.write("font.fnt", nominal_font);
+    const std::optional<std::string> before[] = {"earlier records, 12 bytes each ", std::nullopt};
+    for (const std::optional<std::string>& old : before) {
+      SCOPED_TRACE(old ? "over an old glyph file" : "with none");
+      std::filesystem::remove(dir / "vexol.fon");
+      if (old) dir.write("vexol.fon", *old);
+      EXPECT_EQ(run(), (kit::Outcome{.err = "AZ\nFailed to read input file\n", .status = 1}));
+      EXPECT_EQ(dir.read("vexol.fon"), old.value_or(""));
+    }
+  }
+};
+
+TEST_F(UnreadableFont, AFolderFailsAndWritesNoRecord) {
   std::filesystem::create_directory(dir / "folder.fnt");
-  EXPECT_EQ(pick({"folder"}),
-            (kit::Outcome{.out = "A,65,0545/0000\n", .err = "A\nFirst:0, Last:0\n", .status = 0}));
-  EXPECT_EQ(glyph_file(), std::string(12, '\0'));
+  expect_failure_keeps_the_glyph_file([&] { return pick({"folder"}); });
+}
+
+// The system fails the first read of the font, or the second, after a first
+// that gave all of it.
+TEST_F(UnreadableFont, AReadErrorFailsAndWritesNoRecord) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  for (const int failing : {1, 2}) {
+    SCOPED_TRACE(failing);
+    expect_failure_keeps_the_glyph_file([&] {
+      return kit::run({.program = GLYPHPICK,
+                       .args = {"font"},
+                       .failing_read_path = (dir / "font.fnt").string(),
+                       .failing_read = failing,
+                       .failing_calls = "read"},
+                      dir.path());
+    });
+  }
 }
 
 TEST_F(Glyphpick, MissingFontLeavesAnEmptyGlyphFileListMissingNone) {

@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     fail("Character list VFON.TXT is longer than 256 bytes\n");
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   const std::span<const std::uint8_t> list =
-      font::read_up_to(list_file, std::span(list_buffer).first(list_length));
+      font::read_up_to(list_file, std::span(list_buffer).first(list_length)).bytes;
   close(list_file);
   std::fprintf(stderr, "%.*s\n", static_cast<int>(list.size()),
                reinterpret_cast<const char*>(list.data()));
@@ -89,8 +89,15 @@ int main(int argc, char* argv[]) {
 
   // Static, not on the stack: a small stack limit must not end the run.
   static std::array<std::uint8_t, font::reach> font_buffer;
-  const font::Font font(font::read_up_to(font_file, font_buffer));
+  const font::Read font_bytes = font::read_up_to(font_file, font_buffer);
   close(font_file);
+  // The font is read whole before any record is written: a font that cannot
+  // be read leaves the glyph file as it was.
+  if (font_bytes.failed) {
+    close(glyph_file);
+    fail("Failed to read input file\n");
+  }
+  const font::Font font(font_bytes.bytes);
   std::fprintf(stderr, "First:%d, Last:%d\n", font.range().first, font.range().last);
 
   static std::array<std::uint8_t, glyph_file::list_capacity * glyph_file::record_size> records;
