@@ -170,6 +170,7 @@ std::vector<std::string> check(Bytes font) {
     problems.push_back("Longer than 64 KiB (" + std::to_string(font.size()) +
                        " bytes): 16-bit glyph offsets cannot reach past that");
   std::string wide, outside;
+  bool inked = false;  // some glyph has a pixel in the rows glyphpick keeps
   for (unsigned code = header.first; code <= header.last; ++code) {
     const std::optional<Entry> found = entry(font, header, code - header.first);
     if (!found) {
@@ -177,10 +178,19 @@ std::vector<std::string> check(Bytes font) {
       break;
     }
     if (found->width > glyphpick_width) wide += " " + std::to_string(code);
-    if (found->offset + glyphpick_rows > font.size()) outside += " " + std::to_string(code);
+    if (found->offset + glyphpick_rows > font.size()) {
+      outside += " " + std::to_string(code);
+      continue;
+    }
+    for (const std::size_t row : glyph_file::font_rows) inked |= font[found->offset + row] != 0;
   }
   if (!wide.empty()) problems.push_back("Glyphs wider than 8 pixels, codes" + wide);
   if (!outside.empty()) problems.push_back("Glyph bytes past the end of the file, codes" + outside);
+  if (!inked && outside.empty() && header.first <= header.last)
+    problems.push_back("Every glyph is blank: glyphpick's records would all be zero");
+  if (header.last < header.first)
+    problems.push_back("Last code " + std::to_string(header.last) +
+                       " below the first: glyphpick's records would all be zero");
   return problems;
 }
 

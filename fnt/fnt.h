@@ -65,16 +65,16 @@ void put(std::span<std::uint8_t> font, Field field, std::uint32_t value);
 
 // What a font's header says, as read, whether or not it is true.
 struct Header {
-  unsigned version = 0;
-  std::uint32_t file_size = 0;
-  bool vector = false;
-  unsigned ascent = 0;
-  unsigned charset = 0;
-  unsigned pixel_height = 0;
-  unsigned first = 0;
-  unsigned last = 0;
-  std::size_t table_at = 0;    // the character table's first entry
-  std::size_t entry_size = 0;  // and its entries' size
+  unsigned version;
+  std::uint32_t file_size;
+  bool vector;
+  unsigned ascent;
+  unsigned charset;
+  unsigned pixel_height;
+  unsigned first;
+  unsigned last;
+  std::size_t table_at;    // the character table's first entry
+  std::size_t entry_size;  // and its entries' size
 };
 
 // The header of a 2.0 or 3.0 font; nullopt for bytes that begin no such
@@ -84,8 +84,8 @@ std::optional<Header> read_header(Bytes font);
 // A character table entry: the glyph's width in pixels and where its
 // bitmap starts in the file.
 struct Entry {
-  unsigned width = 0;
-  std::uint32_t offset = 0;
+  unsigned width;
+  std::uint32_t offset;
 };
 
 // The entry of the `index`th code from the first; nullopt where it lies

@@ -123,7 +123,10 @@ TEST(Fnt, ReadsTheTableOfA30Font) {
 
 // Each fault in a font that would make glyphpick read it wrong is named.
 TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
-  const Bytes written = fnt::write({}, {.face = "Blank", .codepage = "CP1252", .ascent = 9});
+  // One pixel, on row 2 of the last glyph: ink glyphpick keeps.
+  fnt::Cells cells{};
+  cells.back()[2] = 0x80;
+  const Bytes written = fnt::write(cells, {.face = "Inked", .codepage = "CP1252", .ascent = 9});
   const auto changed = [&](std::size_t at, std::uint8_t value) {
     Bytes font = written;
     font.at(at) = value;
@@ -158,6 +161,20 @@ TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
        changed(88, 10),
        {"Glyphs 10 rows high, fewer than 11: glyphpick reads into the next glyph"}},
       {"11 rows high", changed(88, 11), {}},
+      {"every glyph blank",
+       fnt::write({}, {.face = "Blank", .codepage = "CP1252", .ascent = 9}),
+       {"Every glyph is blank: glyphpick's records would all be zero"}},
+      // Ink in row 1 or row 11 only never reaches a record.
+      {"ink outside the rows kept",
+       [] {
+         fnt::Cells cells{};
+         cells[33][1] = cells[34][11] = 0xFF;
+         return fnt::write(cells, {.face = "Out", .codepage = "CP1252", .ascent = 9});
+       }(),
+       {"Every glyph is blank: glyphpick's records would all be zero"}},
+      {"last code below the first",
+       changed(96, 31),
+       {"Last code 31 below the first: glyphpick's records would all be zero"}},
       {"wide glyph", changed(118 + 33 * 4, 9), {"Glyphs wider than 8 pixels, codes 65"}},
       {"glyph past the end",
        changed(118 + 4 * 4 + 3, 0xFF),

@@ -2,13 +2,17 @@
 
 #include <iconv.h>
 
+#include <cerrno>
+#include <memory>
+
 namespace fontprep {
 
-std::optional<CodepageTable> codepage_table(const std::string& name) {
+std::optional<Codepage> codepage(const std::string& name) {
   const iconv_t converter = iconv_open("UTF-32LE", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  CodepageTable table;
-  for (unsigned byte = 0; byte < table.size(); ++byte) {
+  const std::unique_ptr<void, int (*)(iconv_t)> closer(converter, iconv_close);
+  Codepage page;
+  for (unsigned byte = 0; byte < page.characters.size(); ++byte) {
     char in = static_cast<char>(byte);
     std::array<unsigned char, 8> out{};
     char* in_at = &in;
@@ -16,14 +20,20 @@ std::optional<CodepageTable> codepage_table(const std::string& name) {
     std::size_t in_left = 1;
     std::size_t out_left = out.size();
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    // One byte that makes one character; a byte that starts a longer
-    // sequence, or none, is no character of its own.
-    if (iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1) &&
-        out_left == out.size() - 4)
-      table[byte] = out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+    const bool converted =
+        iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1);
+    const std::size_t characters = (out.size() - out_left) / 4;
+    // A byte that starts a longer sequence (EINVAL), or makes more than one
+    // character, is no character of its own; one the code page leaves
+    // undefined (EILSEQ) is simply none.
+    if (byte >= 32 && ((!converted && errno == EINVAL) || characters > 1)) page.one_byte = false;
+    if (converted && characters == 1)
+      page.characters[byte] =
+          out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
   }
-  iconv_close(converter);
-  return table;
+  for (unsigned byte = ' '; byte < 0x7F; ++byte)
+    if (page.characters[byte] != byte) page.one_byte = false;
+  return page;
 }
 
 }  // namespace fontprep

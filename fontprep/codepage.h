@@ -13,9 +13,16 @@ namespace fontprep {
 // page leaves the byte undefined.
 using CodepageTable = std::array<std::optional<std::uint32_t>, 256>;
 
-// The table of the code page iconv knows by `name`, or nullopt if it knows
-// none by that name.
-std::optional<CodepageTable> codepage_table(const std::string& name);
+struct Codepage {
+  CodepageTable characters;
+  // Every byte from 32 to 255 is one character on its own or none, and the
+  // printable ASCII bytes are themselves: false for UTF-8, UTF-16, EBCDIC.
+  bool one_byte = true;
+};
+
+// The code page iconv knows by `name`, or nullopt if it knows none by that
+// name.
+std::optional<Codepage> codepage(const std::string& name);
 
 }  // namespace fontprep
 

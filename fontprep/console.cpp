@@ -165,8 +165,10 @@ std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
   return font;
 }
 
+std::string describe(Bytes) { return "a console font"; }
+
 }  // namespace
 
-const Reader console_reader = {"PSF1, PSF2", recognises, open};
+const Reader console_reader = {"PSF1, PSF2", recognises, describe, open};
 
 }  // namespace fontprep

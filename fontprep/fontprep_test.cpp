@@ -286,7 +286,9 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
     EXPECT_EQ(prepared.fnt[74], test.ascent);
     EXPECT_EQ(cell(prepared.fnt, test.code), test.cell);
     std::vector<std::string> notes = prepared.notes;
-    std::erase_if(notes, [](const std::string& note) { return note.starts_with("No glyph"); });
+    std::erase_if(notes, [](const std::string& note) {
+      return note.starts_with("No glyph") || note.starts_with("Baseline on row");
+    });
     EXPECT_EQ(notes, test.notes);
   }
 }
@@ -301,14 +303,23 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
     std::string failure;
   };
   const std::vector<Case> cases = {
+      // Only a baseline that some row keeps every pixel on is suggested, the
+      // one of them nearest row 9.
       {"descender under a given baseline",
        {letter_h, letter_g},
        {.baseline = 10},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop)"},
+      // The baseline is chosen by the ASCII signs: H alone puts it on row 9,
+      // where an É 9 rows high loses its top row; row 10 keeps it.
+      {"a letter beyond ASCII taller than the chosen baseline keeps",
+       {letter_h, {0xC9, std::vector<std::string>(9, "#"), 0, 0}},
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --baseline 10 or --crop)"},
       {"taller than 9 rows",
        {letter_h, letter_g, tall},
        {},
-       "Glyphs would lose pixels outside rows 2 to 10: | (use --baseline or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: |: the glyphs span 11 rows, from the top "
+       "of | to the bottom of g; 9 are kept (use --crop)"},
       {"wider than 8 columns",
        {letter_h, wide},
        {},
@@ -384,7 +395,9 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
         fontprep::convert(test.source, "src", {.codepage = test.codepage});
     EXPECT_EQ(cell(prepared.fnt, test.code), test.cell);
     std::vector<std::string> notes = prepared.notes;
-    std::erase_if(notes, [](const std::string& note) { return note.starts_with("No glyph"); });
+    std::erase_if(notes, [](const std::string& note) {
+      return note.starts_with("No glyph") || note.starts_with("Baseline on row");
+    });
     EXPECT_EQ(notes, test.notes);
   }
 }
@@ -422,8 +435,8 @@ TEST(Prepare, ListsTheCodesLeftBlank) {
   const auto prepared = fontprep::convert(bytes_of(bdf({letter_h, {-1, {"#"}, 0, 0}})), "src", {});
   std::string blanks =
       "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8";
-  EXPECT_TRUE(prepared.notes.at(0).starts_with(blanks)) << prepared.notes.at(0);
-  EXPECT_EQ(prepared.notes.at(0).find(" H "), std::string::npos);
+  EXPECT_TRUE(prepared.notes.at(1).starts_with(blanks)) << prepared.notes.at(1);
+  EXPECT_EQ(prepared.notes.at(1).find(" H "), std::string::npos);
   for (int code = 32; code <= 255; ++code)
     if (code != 'H') {
       EXPECT_EQ(cell(prepared.fnt, code), blank) << code;
@@ -453,7 +466,9 @@ TEST_F(Fontprep, MakesAFontGlyphpickReadsRight) {
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   EXPECT_EQ(
       run({"src.bdf", "drawn"}),
-      (kit::Outcome{.err = "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 "
+      (kit::Outcome{.err = "Baseline on row 8 (the source's own baseline; fontprep chose the "
+                           "row)\n"
+                           "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 "
                            "4 5 6 7 8 9 : ; < = > ? @ A B C D E F G I J K L M N O P Q R S T U "
                            "V W X Y Z [ \\ ] ^ _ ` a b c d e f h i j k l m n o p q r s t u v w "
                            "x y z { | } ~ 0x7F" +
@@ -482,19 +497,50 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("drawn.fnt", "earlier font");
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   dir.write("text", "no font\n");
+  dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
       "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
-      "SOURCE NAME | fontprep --check NAME\n";
+      "SOURCE NAME | fontprep --check FONT\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
     std::string err;
   };
   const std::vector<Case> cases = {
-      {"no arguments", {}, usage},
-      {"one operand", {"src.bdf"}, usage},
-      {"unknown option", {"--bold", "src.bdf", "drawn"}, usage},
-      {"option without its value", {"src.bdf", "drawn", "--strike"}, usage},
+      {"no arguments", {}, "fontprep takes a SOURCE and a NAME\n" + usage},
+      {"one operand", {"src.bdf"}, "fontprep takes a SOURCE and a NAME\n" + usage},
+      {"three operands", {"src.bdf", "drawn", "x"}, "fontprep takes a SOURCE and a NAME\n" + usage},
+      {"unknown option", {"--bold", "src.bdf", "drawn"}, "Unknown option --bold\n" + usage},
+      {"unknown short option", {"-x", "src.bdf", "drawn"}, "Unknown option -x\n" + usage},
+      {"ambiguous abbreviation",
+       {"--c", "src.bdf", "drawn"},
+       "Option --c is ambiguous: --codepage, --crop, --check\n" + usage},
+      {"option without its value",
+       {"src.bdf", "drawn", "--strike"},
+       "--strike needs a value\n" + usage},
+      {"value to an option without one",
+       {"--crop=yes", "src.bdf", "drawn"},
+       "--crop takes no value\n" + usage},
+      {"--check of two fonts", {"--check", "a", "b"}, "--check takes one font\n" + usage},
+      // After "--", what looks like an option is an operand.
+      {"-- before an option-like name",
+       {"--", "--bold", "drawn"},
+       "Failed to open source font --bold: No such file or directory\n"},
+      {"UTF-16",
+       {"--codepage", "UTF-16", "src.bdf", "drawn"},
+       "UTF-16 is not a one-byte code page (iconv -l lists the code pages)\n"},
+      {"UTF-8",
+       {"--codepage=UTF-8", "src.bdf", "drawn"},
+       "UTF-8 is not a one-byte code page (iconv -l lists the code pages)\n"},
+      {"UCS-2",
+       {"--codepage", "UCS-2", "src.bdf", "drawn"},
+       "UCS-2 is not a one-byte code page (iconv -l lists the code pages)\n"},
+      {"EBCDIC, whose ASCII bytes are other letters",
+       {"--codepage", "EBCDIC-US", "src.bdf", "drawn"},
+       "EBCDIC-US is not a one-byte code page (iconv -l lists the code pages)\n"},
+      {"no glyph in the code page",
+       {"--codepage", "CP1252", "hebrew.bdf", "drawn"},
+       "hebrew.bdf has no glyph with ink for any code from 33 to 255 of CP1252\n"},
       {"baseline out of range",
        {"--baseline", "11", "src.bdf", "drawn"},
        "--baseline takes a whole number from 2 to 10, not 11\n"},
@@ -512,7 +558,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--baseline", "10", "src.bdf", "drawn"},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline or --crop)\n"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop)\n"},
       {"unknown code page",
        {"--codepage", "NOSUCH", "src.bdf", "drawn"},
        "Unknown code page NOSUCH\n"},
@@ -525,16 +571,76 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
     EXPECT_EQ(run(test.args), (kit::Outcome{.err = test.err, .status = 1}));
     EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3)
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4)
       << "no temporary file is left behind";
 }
 
-TEST_F(Fontprep, CheckReportsOnStandardOutputWithStatus1) {
+// --check takes a file, or a font's name; it reports on standard output, and
+// says what a file is that is no FNT 2.0 font.
+TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
+  dir.write("src.bdf", bdf({letter_h}));
+  ASSERT_EQ(run({"src.bdf", "ready"}).status, 0);
+  dir.write("blank.fnt", [] {
+    const Bytes font = fnt::write({}, {.face = "Blank", .codepage = "CP1252", .ascent = 9});
+    return std::string(font.begin(), font.end());
+  }());
   dir.write("old.fnt", std::string(200, '\0').replace(0, 2, "\x00\x03"s));
-  EXPECT_EQ(run({"--check", "old"}),
-            (kit::Outcome{.out = "old.fnt: Version 3.0, not 2.0: glyphpick reads it at the wrong "
-                                 "places\n",
-                          .status = 1}));
+  const Bytes console = psf(2, 8, {});
+  dir.write("console.psf", std::string(console.begin(), console.end()));
+  const Bytes gzipped = gzip(console);
+  dir.write("console.psf.gz", std::string(gzipped.begin(), gzipped.end()));
+  dir.write("text", "no font\n");
+  std::filesystem::create_directory(dir / "folder");
+  dir.write("folder.fnt", dir.read("ready.fnt").value());
+  struct Case {
+    const char* what;
+    std::string font;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {"a name", "ready", "ready.fnt is ready for glyphpick\n", 0},
+      {"a path", "ready.fnt", "ready.fnt is ready for glyphpick\n", 0},
+      {"a folder's name: its font", "folder", "folder.fnt is ready for glyphpick\n", 0},
+      {"blank", "blank", "blank.fnt: Every glyph is blank: glyphpick's records would all be zero\n",
+       1},
+      {"FNT 3.0", "old",
+       "old.fnt is an FNT 3.0 font, not an FNT 2.0 font: fontprep old.fnt NAME converts it\n", 1},
+      {"console font", "console.psf",
+       "console.psf is a console font, not an FNT 2.0 font: fontprep console.psf NAME converts "
+       "it\n",
+       1},
+      {"gzipped console font", "console.psf.gz",
+       "console.psf.gz is a gzip-compressed console font, not an FNT 2.0 font: fontprep "
+       "console.psf.gz NAME converts it\n",
+       1},
+      {"BDF", "src.bdf",
+       "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep src.bdf NAME converts it\n", 1},
+      {"text", "text", "text is not a font\n", 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(run({"--check", test.font}), (kit::Outcome{.out = test.out, .status = test.status}));
+  }
+}
+
+TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
+  const kit::Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: fontprep [OPTION]... SOURCE NAME\n")) << help.out;
+  for (const char* option : {"--codepage NAME", "--baseline ROW", "--crop", "--strike N",
+                             "--size PX", "--check", "--help", "--version", "Example: fontprep "})
+    EXPECT_NE(help.out.find(std::string("\n  ") + option), help.out.find("\nExample")) << option;
+  EXPECT_NE(help.out.find("\nExample: fontprep "), std::string::npos);
+  EXPECT_EQ(run({"--version"}), (kit::Outcome{.out = "fontprep " KIT_VERSION "\n", .status = 0}));
+  // Unambiguous abbreviations, and values after "=".
+  EXPECT_EQ(run({"--vers"}), run({"--version"}));
+  dir.write("src.bdf", bdf({letter_h, letter_g}));
+  EXPECT_EQ(run({"--base=8", "--codep=CP437", "src.bdf", "a"}).status, 0);
+  EXPECT_EQ(run({"src.bdf", "b", "--baseline", "8", "--codepage", "CP437"}).status, 0)
+      << "options after the operands";
+  EXPECT_EQ(dir.read("a.fnt"), dir.read("b.fnt"));
 }
 
 TEST_F(Fontprep, UnwritableFolderFailsAndLeavesNoFile) {

@@ -33,8 +33,21 @@ struct FaceCloser {
 using Library = std::unique_ptr<FT_LibraryRec_, LibraryCloser>;
 using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
 
+// FreeType's own words for its errors, from its error header: a library
+// built without them gives FT_Error_String nothing to say.
+const char* freetype_error_text(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+  case v:                    \
+    return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+  return nullptr;
+}
+
 std::string freetype_reason(FT_Error error) {
-  const char* text = FT_Error_String(error);
+  const char* text = freetype_error_text(error);
   return text ? text : "FreeType error " + std::to_string(error);
 }
 
@@ -114,16 +127,37 @@ Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string
   return Face(face);
 }
 
-// "N fonts: 1 13 px, 2 16 px (pick one with --strike)", for a source that
-// holds several, by their sizes or, for outline fonts, their styles.
-std::string list_of(const std::string& what, const std::vector<std::string>& items) {
-  std::string list = std::to_string(items.size()) + " " + what + ":";
-  for (std::size_t n = 0; n < items.size(); ++n)
-    list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
-  return list + " (pick one with --strike)";
-}
-
 std::string pixels(int height) { return std::to_string(height) + " px"; }
+
+// Each face of a source of several, by its size or, for an outline font, its
+// style; where that leaves two alike, with its style, weight and character
+// set too.
+std::vector<std::string> describe_faces(FT_Library library, Bytes bytes, long faces,
+                                        const std::string& name) {
+  std::vector<std::string> items, details;
+  for (long index = 0; index < faces; ++index) {
+    const Face face = open_face(library, bytes, index, name);
+    const std::string style = face->style_name ? face->style_name : "?";
+    const bool bitmap = face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face.get());
+    items.push_back(bitmap ? pixels(face->available_sizes[0].height) : style);
+    std::string detail = bitmap ? style : "";
+    FT_WinFNT_HeaderRec header;
+    if (FT_Get_WinFNT_Header(face.get(), &header) == 0) {
+      detail +=
+          (detail.empty() ? "" : ", ") + std::string("weight ") + std::to_string(header.weight);
+      const auto codepage = fnt::codepage_of(header.charset);
+      detail +=
+          ", " + (codepage ? std::string(*codepage) : "charset " + std::to_string(header.charset));
+    }
+    details.push_back(detail);
+  }
+  std::vector<std::string> sorted = items;
+  std::ranges::sort(sorted);
+  if (std::ranges::adjacent_find(sorted) != sorted.end())
+    for (std::size_t n = 0; n < items.size(); ++n)
+      if (!details[n].empty()) items[n] += " (" + details[n] + ")";
+  return items;
+}
 
 // The face --strike picks of a source of several fonts (a .fon, a font
 // collection); a source of one font gives its only face.
@@ -134,16 +168,7 @@ Face pick_face(FT_Library library, Bytes bytes, const std::string& name,
   Face face = open_face(library, bytes, 0, name);
   const long faces = face->num_faces;
   if (faces == 1) return face;
-  if (!strike) {
-    std::vector<std::string> items;
-    for (long index = 0; index < faces; ++index) {
-      const Face other = open_face(library, bytes, index, name);
-      items.push_back(other->num_fixed_sizes > 0 && !FT_IS_SCALABLE(other.get())
-                          ? pixels(other->available_sizes[0].height)
-                          : std::string(other->style_name ? other->style_name : "?"));
-    }
-    throw Failure(name + " holds " + list_of("fonts", items));
-  }
+  if (!strike) throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name));
   if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
   return *strike > 1 ? open_face(library, bytes, *strike - 1, name) : std::move(face);
 }
@@ -159,7 +184,7 @@ void pick_size(FT_Face face, const std::string& name, std::optional<int> strike,
       std::vector<std::string> items;
       for (int index = 0; index < strikes; ++index)
         items.push_back(pixels(face->available_sizes[index].height));
-      throw Failure(name + " holds " + list_of("sizes", items));
+      throw SeveralFonts(name, "sizes", items);
     }
     if (strike) {
       if (strikes <= 1) refuse_other_strikes(name, strike);
@@ -194,7 +219,7 @@ void choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
     damaged(name, "it has no character map");
   if (codepage == "UNICODE") {
     font.encoding = Encoding::unicode;
-  } else if (!codepage.empty() && codepage_table(codepage)) {
+  } else if (!codepage.empty() && fontprep::codepage(codepage)) {
     font.encoding = Encoding::codepage;
     font.codepage = codepage;
   }
@@ -217,6 +242,30 @@ bool recognises(Bytes bytes) {
   return fnt::read_header(bytes) || std::ranges::any_of(magics, [&](std::string_view magic) {
            return util::starts_with(bytes, magic);
          });
+}
+
+std::string describe(Bytes bytes) {
+  if (const auto header = fnt::read_header(bytes))
+    return header->version == fnt::version_3 ? "an FNT 3.0 font" : "an FNT 2.0 font";
+  if (util::starts_with(bytes, "STARTFONT")) return "an X11 BDF font";
+  if (util::starts_with(bytes, magics[1])) return "an X11 PCF font";
+  if (util::starts_with(bytes, "MZ")) {
+    // How many fonts FreeType finds in it, by opening none of them.
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    long count = -1;
+    if (FT_Init_FreeType(&library) == 0) {
+      if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
+                             &face) == 0) {
+        count = face->num_faces;
+        FT_Done_Face(face);
+      }
+      FT_Done_FreeType(library);
+    }
+    if (count < 0) return "a Windows program file holding no font fontprep reads";
+    return "a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts");
+  }
+  return "a TrueType or OpenType font";
 }
 
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
@@ -243,6 +292,6 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
 }  // namespace
 
 const Reader freetype_reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
-                                recognises, open};
+                                recognises, describe, open};
 
 }  // namespace fontprep

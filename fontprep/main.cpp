@@ -3,9 +3,11 @@
 // cannot; with --check, says what in NAME.fnt would make glyphpick's records
 // wrong.
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -24,7 +26,24 @@ namespace {
 constexpr char usage[] =
     "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX]"
     " SOURCE NAME"
-    " | fontprep --check NAME";
+    " | fontprep --check FONT";
+
+constexpr char help[] =
+    "Usage: fontprep [OPTION]... SOURCE NAME\n"
+    "       fontprep --check FONT\n"
+    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType; gzipped or not)\n"
+    "into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
+    "\n"
+    "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
+    "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
+    "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
+    "  --strike N       pick font or size N of a source that holds several\n"
+    "  --size PX        draw an outline font PX pixels high (default: the largest that fits)\n"
+    "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Example: fontprep /usr/share/consolefonts/Lat15-VGA8.psf.gz vga8 && glyphpick vga8\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -69,13 +88,33 @@ void write_font(const std::string& path, const std::vector<std::uint8_t>& font) 
   }
 }
 
-int check(const std::string& name) {
-  const std::string path = name + ".fnt";
-  const std::vector<std::string> problems = fnt::check(read_file(path, "font"));
+void flush_standard_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output");
+}
+
+// Says what in `font`, a file or else the font NAME.fnt, would make
+// glyphpick's records wrong, or what the file is if it is no FNT 2.0 font.
+int check(const std::string& font) {
+  struct stat status;
+  const bool is_file = stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  const std::string path = is_file ? font : font + ".fnt";
+  const std::vector<std::uint8_t> bytes = read_file(path, "font");
+  const std::optional<fnt::Header> header = fnt::read_header(bytes);
+  if (!header || header->version != fnt::version_2) {
+    const std::string what = fontprep::describe(bytes);
+    if (what == "not a font")
+      std::printf("%s is not a font\n", path.c_str());
+    else
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", path.c_str(),
+                  what.c_str(), path.c_str());
+    flush_standard_output();
+    return 1;
+  }
+  const std::vector<std::string> problems = fnt::check(bytes);
   for (const std::string& problem : problems)
     std::printf("%s: %s\n", path.c_str(), problem.c_str());
   if (problems.empty()) std::printf("%s is ready for glyphpick\n", path.c_str());
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output");
+  flush_standard_output();
   return problems.empty() ? 0 : 1;
 }
 
@@ -89,35 +128,86 @@ int number(std::string_view text, int low, int high, const char* option) {
   return value;
 }
 
+[[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }
+
+// Options by their long names; each of a single letter is no option.
+enum Option { codepage = 1, baseline, crop, strike, size, check_option, help_option, version };
+
+constexpr struct option options_table[] = {
+    {"codepage", required_argument, nullptr, codepage},
+    {"baseline", required_argument, nullptr, baseline},
+    {"crop", no_argument, nullptr, crop},
+    {"strike", required_argument, nullptr, strike},
+    {"size", required_argument, nullptr, size},
+    {"check", no_argument, nullptr, check_option},
+    {"help", no_argument, nullptr, help_option},
+    {"version", no_argument, nullptr, version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What is wrong with the option `given` that getopt_long refused.
+std::string bad_option(const std::string& given) {
+  const auto known = std::ranges::find(options_table, optopt, &option::val);
+  if (optopt == 0 && given.starts_with("--")) {
+    const std::string_view typed = std::string_view(given).substr(2, given.find('=') - 2);
+    std::string matches;
+    for (const option& candidate : options_table)
+      if (candidate.name != nullptr && std::string_view(candidate.name).starts_with(typed))
+        matches += (matches.empty() ? "--" : ", --") + std::string(candidate.name);
+    if (matches.find(',') != std::string::npos)
+      return "Option " + given + " is ambiguous: " + matches;
+  }
+  if (optopt == 0 || known == std::end(options_table)) return "Unknown option " + given;
+  const std::string name = "--" + std::string(known->name);
+  return known->has_arg == no_argument ? name + " takes no value" : name + " needs a value";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   hold_standard_descriptors();
-  const std::vector<std::string_view> args(argv + (argc > 0), argv + argc);
-  if (args.size() == 2 && args[0] == "--check") return check(std::string(args[1]));
-
   fontprep::Options options;
-  std::vector<std::string> operands;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool has_value = i + 1 < args.size();
-    if (args[i] == "--crop") {
-      options.crop = true;
-    } else if (args[i] == "--codepage" && has_value) {
-      options.codepage = args[++i];
-    } else if (args[i] == "--baseline" && has_value) {
-      options.baseline =
-          number(args[++i], fontprep::first_kept_row, fontprep::last_kept_row, "--baseline");
-    } else if (args[i] == "--size" && has_value) {
-      options.size = number(args[++i], 1, 256, "--size");
-    } else if (args[i] == "--strike" && has_value) {
-      options.strike = number(args[++i], 1, 1 << 16, "--strike");
-    } else if (args[i].starts_with("--")) {
-      fail(usage);
-    } else {
-      operands.emplace_back(args[i]);
+  bool checking = false;
+  opterr = 0;  // the failures are said here, in one line each
+  for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
+    switch (option) {
+      case codepage:
+        options.codepage = optarg;
+        break;
+      case baseline:
+        options.baseline =
+            number(optarg, fontprep::first_kept_row, fontprep::last_kept_row, "--baseline");
+        break;
+      case crop:
+        options.crop = true;
+        break;
+      case strike:
+        options.strike = number(optarg, 1, 1 << 16, "--strike");
+        break;
+      case size:
+        options.size = number(optarg, 1, 256, "--size");
+        break;
+      case check_option:
+        checking = true;
+        break;
+      case help_option:
+        std::fputs(help, stdout);
+        flush_standard_output();
+        return 0;
+      case version:
+        std::puts("fontprep " KIT_VERSION);
+        flush_standard_output();
+        return 0;
+      default:
+        usage_error(bad_option(argv[optind - 1]));
     }
   }
-  if (operands.size() != 2) fail(usage);
+  const std::vector<std::string> operands(argv + optind, argv + argc);
+  if (checking) {
+    if (operands.size() != 1) usage_error("--check takes one font");
+    return check(operands[0]);
+  }
+  if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
   const std::string& source = operands[0];
   const std::string& name = operands[1];
 

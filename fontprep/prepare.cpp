@@ -93,7 +93,7 @@ Mapping source_codes(const SourceFont& font, const CodepageTable& wanted, const 
   std::map<std::uint32_t, std::uint32_t> source_byte;  // code point to byte, for a code page source
   std::optional<CodepageTable> source;
   if (font.encoding == Encoding::codepage) {
-    source = codepage_table(font.codepage);
+    source = codepage(font.codepage).value().characters;
     for (unsigned byte = 256; byte-- > 0;)
       if ((*source)[byte]) source_byte[*(*source)[byte]] = byte;
   }
@@ -155,8 +155,9 @@ Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift) {
 // where even the smallest loses some.
 constexpr int largest_size = 32;
 constexpr int smallest_size = 4;
-std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const Options& options) {
-  for (int size = largest_size; size >= smallest_size; --size) {
+std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const Options& options,
+                                int largest = largest_size) {
+  for (int size = largest; size >= smallest_size; --size) {
     font.draw_at(size);
     const Layout layout = lay_out(font, mapped, 0);
     const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
@@ -186,11 +187,16 @@ void choose_size(SourceFont& font, const Mapping& mapped, const std::string& nam
   if (!options.size) notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
 }
 
-// Puts the kept pixels of every glyph in its cell on the baseline row, and
-// refuses to lose any other pixel unless asked to crop.
-fnt::Cells raster(const Layout& layout, int baseline, bool crop, std::vector<std::string>& notes) {
-  std::string lost_vertically, lost_horizontally, lost_counts;
+// The kept pixels of every glyph in its cell on the baseline row, and the
+// codes of the glyphs that lose pixels.
+struct Raster {
   fnt::Cells cells{};
+  std::string lost_vertically, lost_horizontally, lost_counts;
+  bool inked = false;  // some code 33 to 255 keeps a pixel
+};
+
+Raster rasterize(const Layout& layout, int baseline) {
+  Raster raster;
   for (int code = first_code; code <= last_code; ++code) {
     int lost_here = 0;
     bool out_of_rows = false, out_of_columns = false;
@@ -202,47 +208,115 @@ fnt::Cells raster(const Layout& layout, int baseline, bool crop, std::vector<std
         ++lost_here;
         continue;
       }
-      cells[code - first_code][row] |= static_cast<std::uint8_t>(0x80 >> pixel.x);
+      raster.cells[code - first_code][row] |= static_cast<std::uint8_t>(0x80 >> pixel.x);
+      raster.inked |= code > first_code;
     }
-    if (out_of_rows) lost_vertically += " " + label(code);
-    if (out_of_columns) lost_horizontally += " " + label(code);
+    if (out_of_rows) raster.lost_vertically += " " + label(code);
+    if (out_of_columns) raster.lost_horizontally += " " + label(code);
     if (lost_here > 0)
-      lost_counts +=
-          (lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost_here);
+      raster.lost_counts +=
+          (raster.lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost_here);
   }
-  if (!crop && !lost_vertically.empty())
-    throw Failure("Glyphs would lose pixels outside rows 2 to 10:" + lost_vertically +
-                  " (use --baseline or --crop)");
-  if (!crop && !lost_horizontally.empty())
-    throw Failure("Glyphs would lose pixels outside columns 0 to 7:" + lost_horizontally +
-                  " (use --crop)");
-  if (!lost_counts.empty()) notes.push_back("Pixels cropped:" + lost_counts);
-  return cells;
+  return raster;
+}
+
+// Why glyphs lose rows, and what can help: a baseline row that loses
+// nothing, where there is one; else, with the numbers, --crop, or a smaller
+// size for an outline font.
+std::string vertical_refusal(const Layout& layout, const std::string& losing, SourceFont& font,
+                             const Mapping& mapped, const Options& options) {
+  std::optional<Pixel> top, bottom;
+  int top_code = 0, bottom_code = 0;
+  for (int code = first_code; code <= last_code; ++code)
+    for (const Pixel pixel : layout.glyphs[code - first_code]) {
+      if (!top || pixel.dy < top->dy) top = pixel, top_code = code;
+      if (!bottom || pixel.dy > bottom->dy) bottom = pixel, bottom_code = code;
+    }
+  const std::string refusal = "Glyphs would lose pixels outside rows 2 to 10:" + losing;
+  const int rows = bottom->dy - top->dy + 1;
+  const int kept = last_kept_row - first_kept_row + 1;
+  if (rows <= kept) {
+    const int row =
+        std::clamp(preferred_baseline, first_kept_row - top->dy, last_kept_row - bottom->dy);
+    return refusal + " (use --baseline " + std::to_string(row) + " or --crop)";
+  }
+  std::string advice = "--crop";
+  if (font.outline())
+    if (const auto size =
+            fitting_size(font, mapped, options, options.size.value_or(largest_size) - 1))
+      advice += ", or --size " + std::to_string(*size) + " or less";
+  return refusal + ": the glyphs span " + std::to_string(rows) + " rows, from the top of " +
+         label(top_code) + " to the bottom of " + label(bottom_code) + "; " + std::to_string(kept) +
+         " are kept (use " + advice + ")";
+}
+
+// Which baseline row the font has, and where it comes from.
+std::string baseline_note(int baseline, const SourceFont& font, const Options& options) {
+  const std::string row = "Baseline on row " + std::to_string(baseline);
+  if (options.baseline) return row + " (--baseline)";
+  if (font.has_baseline) return row + " (the source's own baseline; fontprep chose the row)";
+  return row + " (under H: the source declares none; fontprep chose the row)";
 }
 
 }  // namespace
 
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
-  const std::optional<CodepageTable> wanted = codepage_table(options.codepage);
+  const std::optional<Codepage> wanted = codepage(options.codepage);
   if (!wanted) throw Failure("Unknown code page " + options.codepage);
+  if (!wanted->one_byte)
+    throw Failure(options.codepage +
+                  " is not a one-byte code page (iconv -l lists the code pages)");
   Prepared prepared;
-  const Mapping mapped = source_codes(font, *wanted, name, prepared.notes);
+  const Mapping mapped = source_codes(font, wanted->characters, name, prepared.notes);
   const int shift = console_baseline_shift(font, name, options);
   choose_size(font, mapped, name, options, prepared.notes);
   const Layout layout = lay_out(font, mapped, shift);
+  if (std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+                  [](const Pixels& glyph) { return glyph.empty(); }))
+    throw Failure(name + " has no glyph with ink for any code from 33 to 255 of " +
+                  options.codepage);
   const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
-  const fnt::Cells cells = raster(layout, baseline, options.crop, prepared.notes);
+  const Raster raster = rasterize(layout, baseline);
+  if (!options.crop && !raster.lost_vertically.empty())
+    throw Failure(vertical_refusal(layout, raster.lost_vertically, font, mapped, options));
+  if (!options.crop && !raster.lost_horizontally.empty())
+    throw Failure("Glyphs would lose pixels outside columns 0 to 7:" + raster.lost_horizontally +
+                  " (use --crop)");
+  if (!raster.inked)
+    throw Failure(name + " keeps no ink in rows 2 to 10 for any code from 33 to 255");
+  prepared.notes.push_back(baseline_note(baseline, font, options));
+  if (!raster.lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + raster.lost_counts);
   if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
-  prepared.fnt = fnt::write(cells, {.face = font.family.empty() ? "fontprep" : font.family,
-                                    .codepage = options.codepage,
-                                    .ascent = baseline + 1});
+  prepared.fnt = fnt::write(raster.cells, {.face = font.family.empty() ? "fontprep" : font.family,
+                                           .codepage = options.codepage,
+                                           .ascent = baseline + 1});
   return prepared;
 }
 
 Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
                  const Options& options) {
-  const std::unique_ptr<SourceFont> font = open_font(std::move(source), name, options.strike);
-  return prepare(*font, name, options);
+  try {
+    const std::unique_ptr<SourceFont> font = open_font(source, name, options.strike);
+    return prepare(*font, name, options);
+  } catch (const SeveralFonts& several) {
+    // Says which of them convert as they are.
+    std::string fitting;
+    for (std::size_t n = 1; n <= several.items.size(); ++n) {
+      Options one = options;
+      one.strike = static_cast<int>(n);
+      one.crop = false;
+      try {
+        const std::unique_ptr<SourceFont> font = open_font(source, name, one.strike);
+        prepare(*font, name, one);
+        fitting += (fitting.empty() ? " " : ", ") + std::to_string(n);
+      } catch (const Failure&) {
+      }
+    }
+    std::string message = several.what();
+    message.insert(message.rfind(" (pick one"),
+                   "; without loss:" + (fitting.empty() ? std::string(" none") : fitting));
+    throw Failure(message);
+  }
 }
 
 }  // namespace fontprep

@@ -301,15 +301,42 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
 }
 
-// A .fon file of several fonts lists them by their pixel sizes.
-TEST(RealFonts, FonFileListsItsFontsBySize) {
-  const std::string font = wine + "sserife.fon";
-  if (const std::string why = missing_font(font, "fonts-wine"); !why.empty()) GTEST_SKIP() << why;
+// A .fon file of several fonts lists them by their pixel sizes, tells those
+// of one size apart by their style, weight and character set, and says which
+// convert without --crop; --check says what it is.
+TEST(RealFonts, FonFilesListTheirFonts) {
+  const std::string sserife = wine + "sserife.fon", cvgasys = wine + "cvgasys.fon";
+  if (const std::string why = missing_font(sserife, "fonts-wine"); !why.empty())
+    GTEST_SKIP() << why;
   kit::Scratch dir;
-  EXPECT_EQ(fontprep(dir, {font, "made"}),
-            (kit::Outcome{.err = font + " holds 3 fonts: 1 13 px, 2 16 px, 3 20 px (pick one with "
-                                        "--strike)\n",
+  EXPECT_EQ(fontprep(dir, {sserife, "made"}),
+            (kit::Outcome{.err = sserife +
+                                 " holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: none "
+                                 "(pick one with --strike)\n",
                           .status = 1}));
+  EXPECT_EQ(fontprep(dir, {cvgasys, "made"}),
+            (kit::Outcome{.err = cvgasys +
+                                 " holds 2 fonts: 1 16 px (Regular, weight 700, charset 136), 2 16 "
+                                 "px (Regular, weight 700, CP1252); without loss: none (pick one "
+                                 "with --strike)\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--check", sserife}),
+            (kit::Outcome{.out = sserife +
+                                 " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep " +
+                                 sserife + " NAME converts it\n",
+                          .status = 1}));
+}
+
+// An outline font at a size too large is told the largest that fits.
+TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
+  if (const std::string why = missing_font(dejavu_mono, "fonts-dejavu-core"); !why.empty())
+    GTEST_SKIP() << why;
+  kit::Scratch dir;
+  const kit::Outcome outcome = fontprep(dir, {"--size", "20", dejavu_mono, "made"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.err.ends_with(" are kept (use --crop, or --size 8 or less)\n"))
+      << outcome.err;
+  EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
 }
 
 }  // namespace

@@ -20,6 +20,25 @@ std::string formats() {
 
 }  // namespace
 
+namespace {
+
+// "3 fonts: 1 13 px, 2 16 px, 3 20 px"
+std::string listed(const std::string& kind, const std::vector<std::string>& items) {
+  std::string list = std::to_string(items.size()) + " " + kind + ":";
+  for (std::size_t n = 0; n < items.size(); ++n)
+    list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
+  return list;
+}
+
+}  // namespace
+
+SeveralFonts::SeveralFonts(const std::string& name, const std::string& kind,
+                           std::vector<std::string> items)
+    : Failure(name + " holds " + listed(kind, items) + " (pick one with --strike)"),
+      name(name),
+      kind(kind),
+      items(std::move(items)) {}
+
 void damaged(const std::string& name, const std::string& why) {
   throw Failure(name + " is damaged: " + why);
 }
@@ -31,6 +50,22 @@ void no_such_strike(const std::string& name, long count, const std::string& what
 
 void refuse_other_strikes(const std::string& name, std::optional<int> strike) {
   if (strike && *strike != 1) no_such_strike(name, 1, "font", *strike);
+}
+
+std::string describe(SourceBytes bytes) {
+  std::string compressed;
+  try {
+    if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
+      compressed = "a gzip-compressed ";
+    bytes = gunzip(std::move(bytes), "");
+  } catch (const Failure&) {
+    return "broken gzip data";
+  }
+  const auto reader = std::ranges::find_if(
+      readers, [&](const Reader* candidate) { return candidate->recognises(bytes); });
+  if (reader == readers.end()) return "not a font";
+  const std::string what = (*reader)->describe(bytes);
+  return compressed.empty() ? what : compressed + what.substr(what.find(' ') + 1);
 }
 
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,

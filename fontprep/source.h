@@ -21,6 +21,16 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A source of several fonts or sizes, opened without --strike to pick one:
+// what they are, a short text each ("13 px").
+class SeveralFonts : public Failure {
+ public:
+  SeveralFonts(const std::string& name, const std::string& kind, std::vector<std::string> items);
+  std::string name;
+  std::string kind;  // "fonts" or "sizes"
+  std::vector<std::string> items;
+};
+
 // A glyph's set pixels, placed relative to its origin: column `left` is the
 // bitmap's first column counted from the pen position, and its top row lies
 // `top` rows above the baseline, so bitmap row top - 1 is the lowest row of a
@@ -68,6 +78,8 @@ using SourceBytes = std::vector<std::uint8_t>;
 struct Reader {
   std::string_view formats;  // as the refusal of an unknown format lists them
   bool (*recognises)(std::span<const std::uint8_t> bytes);
+  // What recognised bytes are, as describe() says it.
+  std::string (*describe)(std::span<const std::uint8_t> bytes);
   // Opens the font in `bytes`, the contents of the file `name`; `strike`
   // (counted from 1) picks one font of several. Throws Failure.
   std::unique_ptr<SourceFont> (*open)(SourceBytes bytes, const std::string& name,
@@ -88,6 +100,10 @@ SourceBytes gunzip(SourceBytes bytes, const std::string& name);
 // that recognises it. Throws Failure.
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike);
+
+// What the bytes of a file are, for a person: "a console font", "a .fon
+// file holding 3 fonts", "not a font".
+std::string describe(SourceBytes bytes);
 
 // Failures the readers share.
 [[noreturn]] void damaged(const std::string& name, const std::string& why);

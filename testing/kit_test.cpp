@@ -96,8 +96,10 @@ const std::vector<Program> programs = {
 void prepare(const kit::Scratch& dir) {
   dir.write("vfon.txt", "AZ");
   dir.write("font.fnt", font);
+  fnt::Cells inked{};
+  inked[0][2] = 0x80;
   const std::vector<std::uint8_t> ready =
-      fnt::write({}, {.face = "Blank", .codepage = "CP1252", .ascent = 9});
+      fnt::write(inked, {.face = "Dot", .codepage = "CP1252", .ascent = 9});
   dir.write("ready.fnt", std::string(ready.begin(), ready.end()));
   dir.write("glyphs", records);
   dir.write("vexol.v", "ALPHA\nOMEGA\n");
