@@ -157,13 +157,36 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
       {"missing", {}, {.err = "Failed to open glyph file vexol.fon\n", .status = 1}},
       {"missing named", {"nothing"}, {.err = "Failed to open glyph file nothing\n", .status = 1}},
       {"a folder", {"folder"}, {.err = "Failed to read glyph file folder\n", .status = 1}},
-      {"two arguments", {"a", "b"}, {.err = "Usage: glyphview [glyph file]\n", .status = 1}},
+      {"two files",
+       {"a", "b"},
+       {.err = "glyphview takes one glyph file at most\nUsage: glyphview [glyph file]\n",
+        .status = 1}},
+      {"unknown option",
+       {"--bold"},
+       {.err = "Unknown option --bold\nUsage: glyphview [glyph file]\n", .status = 1}},
+      {"a value to an option without one",
+       {"--help=yes"},
+       {.err = "Option --help=yes takes no value\nUsage: glyphview [glyph file]\n", .status = 1}},
+      {"after --, a file",
+       {"--", "--help"},
+       {.err = "Failed to open glyph file --help\n", .status = 1}},
+      {"version", {"--version"}, {.out = "glyphview " KIT_VERSION "\n", .status = 0}},
       {"empty", {"empty"}, {.status = 0}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(view(test.args), test.outcome);
   }
+}
+
+TEST_F(Glyphview, HelpOnStandardOutput) {
+  const kit::Outcome help = view({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: glyphview [OPTION]... [glyph file]\n")) << help.out;
+  EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\nExample: "), std::string::npos) << help.out;
+  EXPECT_EQ(view({"--he"}), help) << "an abbreviation";
 }
 
 TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {

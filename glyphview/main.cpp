@@ -1,6 +1,7 @@
 // glyphview: shows the glyph records of "vexol.fon", or of the file named,
 // as pixels, labelled with the bytes of "vfon.txt" where there is one.
 #include <fcntl.h>
+#include <getopt.h>
 
 #include <array>
 #include <cstdio>
@@ -31,12 +32,48 @@ void hold_standard_descriptors() {
     if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_PATH) != fd) std::exit(1);
 }
 
+constexpr char usage[] = "Usage: glyphview [glyph file]\n";
+
+constexpr char help[] =
+    "Usage: glyphview [OPTION]... [glyph file]\n"
+    "Draws the 12-byte glyph records of vexol.fon, or of the file named, as pixels:\n"
+    "'#' set, '.' clear, each under its byte from vfon.txt or its number.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Example: glyphpick serif && glyphview\n";
+
+enum Option { help_option = 1, version_option };
+
+constexpr option options_table[] = {
+    {"help", no_argument, nullptr, help_option},
+    {"version", no_argument, nullptr, version_option},
+    {nullptr, 0, nullptr, 0},
+};
+
+int print(const char* text) {
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   hold_standard_descriptors();
-  if (argc > 2) fail("Usage: %s [glyph file]\n", argv[0]);
-  const char* const name = argc == 2 ? argv[1] : glyph_file::name;
+  opterr = 0;  // the failures are said here, in one line each
+  for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
+    if (option == help_option) return print(help);
+    if (option == version_option) return print("glyphview " KIT_VERSION "\n");
+    std::fprintf(stderr,
+                 optopt == 0 || optopt > version_option ? "Unknown option %s\n"
+                                                        : "Option %s takes no value\n",
+                 argv[optind - 1]);
+    fail(usage);
+  }
+  if (argc - optind > 1) fail("glyphview takes one glyph file at most\n%s", usage);
+  const char* const name = optind < argc ? argv[optind] : glyph_file::name;
   const File glyphs(std::fopen(name, "rb"));
   if (glyphs == nullptr) fail("Failed to open glyph file %s\n", name);
 
