@@ -92,14 +92,19 @@ Bytes psf(int version, int height,
     for (int glyph = 0; glyph < count; ++glyph) {
       if (glyph < static_cast<int>(table.size()))
         for (const std::uint32_t code_point : table[glyph]) {
-          // UTF-8, as PSF2 tables hold it; code points below 0x10000 here.
+          // UTF-8, as PSF2 tables hold it.
           if (code_point < 0x80) {
             font.push_back(static_cast<std::uint8_t>(code_point));
           } else if (code_point < 0x800) {
             font.push_back(static_cast<std::uint8_t>(0xC0 | code_point >> 6));
             font.push_back(static_cast<std::uint8_t>(0x80 | (code_point & 0x3F)));
-          } else {
+          } else if (code_point < 0x10000) {
             font.push_back(static_cast<std::uint8_t>(0xE0 | code_point >> 12));
+            font.push_back(static_cast<std::uint8_t>(0x80 | (code_point >> 6 & 0x3F)));
+            font.push_back(static_cast<std::uint8_t>(0x80 | (code_point & 0x3F)));
+          } else {
+            font.push_back(static_cast<std::uint8_t>(0xF0 | code_point >> 18));
+            font.push_back(static_cast<std::uint8_t>(0x80 | (code_point >> 12 & 0x3F)));
             font.push_back(static_cast<std::uint8_t>(0x80 | (code_point >> 6 & 0x3F)));
             font.push_back(static_cast<std::uint8_t>(0x80 | (code_point & 0x3F)));
           }
@@ -200,6 +205,15 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        {0x72, 0xB5, 0x4A, 0x86, 0},
        "src is damaged: its header ends early"},
       {"PSF2 of a wrong glyph size", wrong_size, "src is damaged: its glyph size is out of range"},
+      // Glyphs up to 256 pixels across are taken, wider ones are not.
+      {"PSF2 256 pixels wide", psf(2, 8, {}, {}, 256),
+       "src has no H to find its baseline from (use --baseline)"},
+      {"PSF2 257 pixels wide", psf(2, 8, {}, {}, 257),
+       "src is damaged: its glyph size is out of range"},
+      {"a glyph 1024 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
+       "Glyphs would lose pixels outside columns 0 to 7: A (use --crop)"},
+      {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
+       "src is damaged: a glyph lies more than 1024 pixels from its origin"},
       {"PSF2 table cut short", short_table, "src is damaged: its Unicode table ends early"},
       {"gzip cut short", cut_gzip, "src is damaged: its gzip data is broken or ends early"},
       {"gzip bomb", zeros_gzipped, "src is larger than 64 MiB uncompressed"},
@@ -341,7 +355,8 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
   const std::vector<std::pair<int, std::vector<std::string>>> cells = {
       {'H', {"", "", h[0], h[1], h[2], h[3], h[4]}}, {0xE9, {"", "", "", "", "", "", "#......."}},
       {0x80, {"", "", "", "", "", "", ".#......"}},  {0x82, {"", "", "", "", "", "", "..#....."}},
-      {0x10, {"", "", "", "", "", "", "...#...."}},
+      {0x10, {"", "", "", "", "", "", "...#...."}},  {0x11, {"", "", "", "", "", "", "....#..."}},
+      {0x12, {"", "", "", "", "", "", ".....#.."}},
   };
   std::vector<std::vector<std::uint32_t>> table(256);
   table['H'] = {'H'};
@@ -349,6 +364,10 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
   table[0x80] = {0x20AC};  // €
   table[0x82] = {0x201A};  // ‚
   table[0x10] = {0xFF};    // ÿ, whose code the table's terminator byte shares
+  // A character of 4 bytes, U+10400, whose first 3 would read as U+0410,
+  // the Cyrillic A, then one that follows it on the same glyph: Б.
+  table[0x11] = {0x10400};
+  table[0x12] = {0x10400, 0x411};
   const Bytes unicode_console = psf(2, 8, cells, table);
   const Bytes plain_console = psf(2, 8, cells);
   const Bytes plain_console_1 = psf(1, 8, cells);
@@ -374,6 +393,8 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
       {"Unicode table, é in CP437", unicode_console, "CP437", 0x82, marks(0)},
       {"Unicode table, Θ in CP437", unicode_console, "CP437", 0xE9, blank},
       {"Unicode table, ÿ in CP1252", unicode_console, "CP1252", 0xFF, marks(3)},
+      {"Unicode table, no А in CP1251", unicode_console, "CP1251", 0xC0, blank},
+      {"Unicode table, Б after a 4-byte character", unicode_console, "CP1251", 0xC1, marks(5)},
       {"no table: glyph c as it stands", plain_console, "CP1252", 0x82, marks(2), {unknown_note}},
       {"PSF1 without table", plain_console_1, "CP437", 0x80, marks(1), {unknown_note}},
       {"ISO-8859-1 source in its own code page", bytes_of(bdf(latin1, "ISO8859-1")), "ISO-8859-1",

@@ -51,12 +51,11 @@ std::string freetype_reason(FT_Error error) {
   return text ? text : "FreeType error " + std::to_string(error);
 }
 
-// iconv's name for an X11 character set: ISO8859-1 is ISO-8859-1, IBM-CP437
-// is CP437, MICROSOFT-CP1251 is CP1251.
+// iconv's name for an X11 character set: ISO8859-1 and KOI8-R as they
+// stand, IBM-CP437 as CP437, MICROSOFT-CP1251 as CP1251.
 std::string x11_codepage(std::string registry, const std::string& encoding) {
   std::transform(registry.begin(), registry.end(), registry.begin(),
                  [](unsigned char c) { return std::toupper(c); });
-  if (registry == "ISO8859") return "ISO-8859-" + encoding;
   if (registry == "IBM" || registry == "MICROSOFT") return encoding;
   return registry + "-" + encoding;
 }
@@ -84,7 +83,7 @@ class FreeTypeFont : public SourceFont {
     if (index == 0 || FT_Load_Glyph(face_.get(), index, load) != 0) return std::nullopt;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) return std::nullopt;
     if (bitmap.width > glyph_limit || bitmap.rows > glyph_limit ||
         std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit)
       damaged(name_,
@@ -95,14 +94,10 @@ class FreeTypeFont : public SourceFont {
                 .height = static_cast<int>(bitmap.rows),
                 .ink = std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
     if (bitmap.buffer == nullptr) return glyph;
-    // The pitch goes from a row to the one below it; the top row comes
-    // last in memory when the pitch is negative.
-    const unsigned char* top_row =
-        bitmap.buffer -
-        (bitmap.pitch < 0 ? static_cast<std::ptrdiff_t>(bitmap.rows - 1) * bitmap.pitch : 0);
+    // FreeType draws the fonts it reads top row first: a positive pitch.
     const std::size_t row_bytes = (bitmap.width + 7) / 8;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const Bytes line(top_row + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+      const Bytes line(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
       for (unsigned column = 0; column < bitmap.width; ++column)
         glyph.ink[row * bitmap.width + column] = util::ink(line, column);
     }

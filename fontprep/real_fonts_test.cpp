@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "prepare.h"
 #include "run.h"
 
 namespace {
@@ -37,6 +38,11 @@ std::string missing_fonts(const std::vector<std::pair<std::string, std::string>>
 
 std::string missing_fontforge() {
   return kit::missing("python3-fontforge", "/usr/bin/python3 -c 'import fontforge'");
+}
+
+std::vector<std::uint8_t> bytes_of_file(const std::string& path) {
+  const std::string text = kit::slurp(path);
+  return {text.begin(), text.end()};
 }
 
 kit::Outcome sh(const kit::Scratch& dir, const std::string& script) {
@@ -320,6 +326,14 @@ TEST(RealFonts, FonFilesListTheirFonts) {
                                  "px (Regular, weight 700, CP1252); without loss: none (pick one "
                                  "with --strike)\n",
                           .status = 1}));
+  // Counted from 1, whatever asks.
+  try {
+    fontprep::convert(bytes_of_file(sserife), "sserife.fon", {.strike = 0});
+    ADD_FAILURE() << "font 0 taken";
+  } catch (const fontprep::Failure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "sserife.fon holds 3 fonts: there is no font 0 to pick with --strike");
+  }
   EXPECT_EQ(fontprep(dir, {"--check", sserife}),
             (kit::Outcome{.out = sserife +
                                  " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep " +
