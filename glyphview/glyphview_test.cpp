@@ -153,24 +153,31 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
   };
   std::filesystem::create_directory(dir / "folder");
   dir.write("empty", "");
+  const std::string usage = "Usage: glyphview [--png FILE] [--scale N] [file]\n";
   const Case cases[] = {
       {"missing", {}, {.err = "Failed to open glyph file vexol.fon\n", .status = 1}},
       {"missing named", {"nothing"}, {.err = "Failed to open glyph file nothing\n", .status = 1}},
       {"a folder", {"folder"}, {.err = "Failed to read glyph file folder\n", .status = 1}},
       {"two files",
        {"a", "b"},
-       {.err = "glyphview takes one glyph file at most\nUsage: glyphview [glyph file]\n",
+       {.err = "glyphview takes one file at most\n" + usage,
         .status = 1}},
       {"unknown option",
        {"--bold"},
-       {.err = "Unknown option --bold\nUsage: glyphview [glyph file]\n", .status = 1}},
+       {.err = "Unknown option --bold\n" + usage, .status = 1}},
       {"a value to an option without one",
        {"--help=yes"},
-       {.err = "Option --help=yes takes no value\nUsage: glyphview [glyph file]\n", .status = 1}},
+       {.err = "Option --help=yes takes no value\n" + usage, .status = 1}},
       {"after --, a file",
        {"--", "--help"},
        {.err = "Failed to open glyph file --help\n", .status = 1}},
       {"version", {"--version"}, {.out = "glyphview " KIT_VERSION "\n", .status = 0}},
+      {"--png without its file", {"--png"}, {.err = "--png needs a value\n" + usage, .status = 1}},
+      {"scale 0", {"--scale", "0"}, {.err = "--scale takes a whole number from 1 to 64, not 0\n", .status = 1}},
+      {"scale too large",
+       {"--scale=1000000"},
+       {.err = "--scale takes a whole number from 1 to 64, not 1000000\n", .status = 1}},
+      {"scale not a number", {"--scale", "4x"}, {.err = "--scale takes a whole number from 1 to 64, not 4x\n", .status = 1}},
       {"empty", {"empty"}, {.status = 0}},
   };
   for (const Case& test : cases) {
@@ -183,8 +190,9 @@ TEST_F(Glyphview, HelpOnStandardOutput) {
   const kit::Outcome help = view({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(help.out.starts_with("Usage: glyphview [OPTION]... [glyph file]\n")) << help.out;
-  EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: glyphview [OPTION]... [file]\n")) << help.out;
+  for (const char* option : {"--png FILE", "--scale N", "--help", "--version"})
+    EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option;
   EXPECT_NE(help.out.find("\nExample: "), std::string::npos) << help.out;
   EXPECT_EQ(view({"--he"}), help) << "an abbreviation";
 }

@@ -1,15 +1,30 @@
 // glyphview: shows the glyph records of "vexol.fon", or of the file named,
-// as pixels, labelled with the bytes of "vfon.txt" where there is one.
+// as pixels, labelled with the bytes of "vfon.txt" where there is one; or
+// the records glyphpick would cut from an FNT font for codes 32 to 255; as
+// text, or with --png as a picture.
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "fnt.h"
+#include "font.h"
 #include "glyph_file.h"
-#include "view.h"
+#include "picture.h"
+#include "sheet.h"
+#include "text.h"
+#ifdef KIT_PNG
+#include "png_file.h"
+#endif
 
 namespace {
 
@@ -32,21 +47,26 @@ void hold_standard_descriptors() {
     if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_PATH) != fd) std::exit(1);
 }
 
-constexpr char usage[] = "Usage: glyphview [glyph file]\n";
+constexpr char usage[] = "Usage: glyphview [--png FILE] [--scale N] [file]\n";
 
 constexpr char help[] =
-    "Usage: glyphview [OPTION]... [glyph file]\n"
-    "Draws the 12-byte glyph records of vexol.fon, or of the file named, as pixels:\n"
-    "'#' set, '.' clear, each under its byte from vfon.txt or its number.\n"
+    "Usage: glyphview [OPTION]... [file]\n"
+    "Draws the 12-byte glyph records of vexol.fon, or of the glyph file named, as pixels:\n"
+    "'#' set, '.' clear, each under its byte from vfon.txt or its number. Given an FNT\n"
+    "font, draws the records glyphpick would cut from it for codes 32 to 255.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  --png FILE  draw a PNG picture into FILE (- for standard output) instead\n"
+    "  --scale N   make each glyph pixel N x N picture pixels, 1 to 64 (default 4)\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
-    "Example: glyphpick serif && glyphview\n";
+    "Example: fontprep font.bdf serif && glyphview --png serif.png serif.fnt\n";
 
-enum Option { help_option = 1, version_option };
+enum Option { png_option = 1, scale_option, help_option, version_option };
 
 constexpr option options_table[] = {
+    {"png", required_argument, nullptr, png_option},
+    {"scale", required_argument, nullptr, scale_option},
     {"help", no_argument, nullptr, help_option},
     {"version", no_argument, nullptr, version_option},
     {nullptr, 0, nullptr, 0},
@@ -58,46 +78,195 @@ int print(const char* text) {
   return 0;
 }
 
+// What is wrong with an option getopt_long refused, then the usage.
+[[noreturn]] void usage_error(const char* given) {
+  if (optopt == 0 || optopt > version_option)
+    std::fprintf(stderr, "Unknown option %s\n", given);
+  else if (options_table[optopt - 1].has_arg == no_argument)
+    std::fprintf(stderr, "Option %s takes no value\n", given);
+  else
+    std::fprintf(stderr, "--%s needs a value\n", options_table[optopt - 1].name);
+  fail(usage);
+}
+
+int scale_of(const char* text) {
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end || value < 1 || value > picture::largest_scale) {
+    std::fprintf(stderr, "--scale takes a whole number from 1 to %d, not %s\n",
+                 picture::largest_scale, text);
+    std::exit(1);
+  }
+  return value;
+}
+
+// The bytes of the font `file` holds, if it is an FNT 2.0 or 3.0 font: a
+// header whose file size is the file's own. No glyph file starts so.
+std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct stat& status) {
+  if (!S_ISREG(status.st_mode) || status.st_size < static_cast<off_t>(fnt::header_size_2))
+    return std::nullopt;
+  std::array<std::uint8_t, fnt::header_size_2> head;
+  if (pread(fileno(file), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
+    return std::nullopt;
+  const std::optional<fnt::Header> header = fnt::read_header(head);
+  if (!header || header->file_size != static_cast<std::uint64_t>(status.st_size))
+    return std::nullopt;
+  // Glyph offsets are 16 bits in a 2.0 font; a few MiB hold all that the
+  // checks read of a larger one.
+  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, 16 << 20));
+  std::size_t got = 0;
+  while (got < font.size()) {
+    const ssize_t part = pread(fileno(file), font.data() + got, font.size() - got,
+                               static_cast<off_t>(got));
+    if (part <= 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  if (got < font.size()) return std::nullopt;
+  return font;
+}
+
+// Says on standard error, in one line, why glyphpick would read the font
+// wrong, if it would.
+void warn_of_problems(const char* name, std::span<const std::uint8_t> font) {
+  const std::vector<std::string> problems = fnt::check(font);
+  if (problems.empty()) return;
+  std::string line = std::string(name) + ": glyphpick reads this font wrong:";
+  for (std::size_t n = 0; n < problems.size(); ++n)
+    line += (n == 0 ? " " : "; ") + problems[n];
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+#ifdef KIT_PNG
+struct Painter {
+  const picture::Layout& layout;
+  sheet::Sheet& sheet;
+  std::array<sheet::Cell, picture::glyphs_per_row> cells{};
+  std::size_t count = 0;
+  std::uint64_t loaded = UINT64_MAX;  // the row of glyphs in `cells`
+
+  static void row(void* context, std::uint32_t y, std::uint8_t* pixels) {
+    Painter& painter = *static_cast<Painter*>(context);
+    const picture::Layout& layout = painter.layout;
+    if (y >= layout.top) {
+      const std::uint64_t glyph_row = (y - layout.top) / layout.cell_height();
+      if (glyph_row != painter.loaded && glyph_row < layout.rows) {
+        painter.count = painter.sheet.next(painter.cells);
+        painter.loaded = glyph_row;
+      }
+    }
+    picture::paint_row(layout, y, std::span(painter.cells).first(painter.count),
+                       std::span(pixels, layout.width));
+  }
+};
+
+// Draws the sheet as a PNG picture into `path`, whole or not at all: into a
+// new file beside it, renamed over it at the end; "-" is standard output.
+void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std::string& path,
+                  const char* name) {
+  const picture::Layout layout(sheet.kind(), cells, scale);
+  if (layout.height > picture::tallest) {
+    std::fprintf(stderr, "%s: the picture would be %llu pixels high, more than %llu (a smaller "
+                         "--scale helps)\n",
+                 name, static_cast<unsigned long long>(layout.height),
+                 static_cast<unsigned long long>(picture::tallest));
+    std::exit(1);
+  }
+  std::vector<std::uint8_t> row(layout.width);
+  Painter painter{layout, sheet};
+  const bool to_standard_output = path == "-";
+  std::string temporary = path + ".XXXXXX";
+  std::FILE* out = stdout;
+  if (!to_standard_output) {
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0 || (out = fdopen(fd, "wb")) == nullptr)
+      fail("Failed to write %s\n", path.c_str());
+  }
+  const char* failure =
+      png_file::write(out, static_cast<std::uint32_t>(layout.width),
+                      static_cast<std::uint32_t>(layout.height), Painter::row, &painter, row.data());
+  bool written = failure == nullptr && std::fflush(out) == 0 && !std::ferror(out);
+  if (to_standard_output) {
+    if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
+    if (!written) fail("Failed to write standard output\n");
+    return;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  written = written && fchmod(fileno(out), 0666 & ~mask) == 0;
+  written = std::fclose(out) == 0 && written;
+  if (!sheet.read_failed() && written && rename(temporary.c_str(), path.c_str()) == 0) return;
+  unlink(temporary.c_str());
+  if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
+  fail("Failed to write %s\n", path.c_str());
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   hold_standard_descriptors();
+  const char* png_path = nullptr;
+  int scale = 4;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option == help_option) return print(help);
     if (option == version_option) return print("glyphview " KIT_VERSION "\n");
-    std::fprintf(stderr,
-                 optopt == 0 || optopt > version_option ? "Unknown option %s\n"
-                                                        : "Option %s takes no value\n",
-                 argv[optind - 1]);
-    fail(usage);
+    if (option == png_option) png_path = optarg;
+    else if (option == scale_option) scale = scale_of(optarg);
+    else usage_error(argv[optind - 1]);
   }
-  if (argc - optind > 1) fail("glyphview takes one glyph file at most\n%s", usage);
+  if (argc - optind > 1) fail("glyphview takes one file at most\n%s", usage);
+#ifndef KIT_PNG
+  if (png_path != nullptr)
+    fail("glyphview was built without PNG pictures: apt-get install libpng-dev, then build it "
+         "again\n");
+#endif
   const char* const name = optind < argc ? argv[optind] : glyph_file::name;
-  const File glyphs(std::fopen(name, "rb"));
-  if (glyphs == nullptr) fail("Failed to open glyph file %s\n", name);
+  const File file(std::fopen(name, "rb"));
+  if (file == nullptr) fail("Failed to open glyph file %s\n", name);
+  struct stat status;
+  if (fstat(fileno(file.get()), &status) != 0) fail("Failed to read glyph file %s\n", name);
 
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
-  if (const File list{std::fopen(glyph_file::list_name, "rb")})
-    list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list.get());
+  const File list_file{std::fopen(glyph_file::list_name, "rb")};
+  if (list_file) list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list_file.get());
   const auto list = std::span(list_buffer).first(list_length);
 
-  std::array<std::uint8_t, view::row_bytes> row;
-  std::size_t first = 0;
-  std::size_t partial = 0;  // bytes of a last, incomplete record
-  for (std::size_t got; (got = std::fread(row.data(), 1, row.size(), glyphs.get())) > 0;) {
-    // Records after a failed read would be drawn out of place.
-    if (std::ferror(glyphs.get())) break;
-    if (first > 0) std::fputc('\n', stdout);
-    view::draw_row(stdout, std::span(row).first(got), first, list);
-    if (std::ferror(stdout)) fail("Failed to write standard output\n");
-    first += got / glyph_file::record_size;
-    partial = got % glyph_file::record_size;
+  const std::optional<std::vector<std::uint8_t>> font = read_font(file.get(), status);
+  if (font) warn_of_problems(name, *font);
+  sheet::Sheet sheet = font ? sheet::Sheet(std::span(*font).first(
+                                  std::min(font->size(), font::reach)))
+                            : sheet::Sheet(file.get(), list);
+
+  if (png_path != nullptr) {
+#ifdef KIT_PNG
+    if (!font && !S_ISREG(status.st_mode))
+      fail("%s: a picture is drawn of a file whose size can be known\n", name);
+    const std::uint64_t records = font ? sheet::font_cells
+                   : (static_cast<std::uint64_t>(status.st_size) + glyph_file::record_size - 1) /
+                         glyph_file::record_size;
+    draw_picture(sheet, records, scale, png_path, name);
+#endif
+  } else {
+    if (!text::draw(sheet, stdout)) fail("Failed to write standard output\n");
+    if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
   }
-  if (std::ferror(glyphs.get())) fail("Failed to read glyph file %s\n", name);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
-  if (partial != 0)
-    std::fprintf(stderr, "%s: the last record has only %zu of its 12 bytes\n", name, partial);
+  // Records past the list are left from an earlier run with a longer one.
+  if (!font && list_file && sheet.drawn() > list.size()) {
+    if (sheet.drawn() == list.size() + 1)
+      std::fprintf(stderr, "%s: record %zu is left from an earlier, longer run (%s lists %zu bytes)\n",
+                   name, list.size(), glyph_file::list_name, list.size());
+    else
+      std::fprintf(stderr,
+                   "%s: records %zu to %zu are left from an earlier, longer run (%s lists %zu "
+                   "bytes)\n",
+                   name, list.size(), sheet.drawn() - 1, glyph_file::list_name, list.size());
+  }
+  if (sheet.partial() != 0)
+    std::fprintf(stderr, "%s: the last record has only %zu of its 12 bytes\n", name,
+                 sheet.partial());
   return 0;
 }

@@ -1,0 +1,22 @@
+// Writing a palette picture as PNG through libpng.
+#ifndef GLYPHVIEW_PNG_FILE_H
+#define GLYPHVIEW_PNG_FILE_H
+
+#include <cstdint>
+#include <cstdio>
+
+namespace png_file {
+
+// Makes row `y` of the picture, a palette index a pixel.
+using RowMaker = void (*)(void* context, std::uint32_t y, std::uint8_t* pixels);
+
+// Writes a picture of `width` x `height` pixels in the colours paper
+// (white), ink (black) and grid (grey), whose rows `make_row` makes into
+// `row` (width bytes), to `out`. Returns libpng's reason when it fails, else
+// nullptr.
+const char* write(std::FILE* out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
+                  void* context, std::uint8_t* row);
+
+}  // namespace png_file
+
+#endif

@@ -1,0 +1,62 @@
+#include "sheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bytes.h"
+#include "font.h"
+
+namespace sheet {
+namespace {
+
+// "A 65", "0x20 32": a byte as a person reads it, and its code.
+void label_byte(Cell& cell, std::uint8_t byte) {
+  std::snprintf(cell.label.data(), cell.label.size(), "%s %d", util::byte_label(byte).text.data(),
+                byte);
+}
+
+}  // namespace
+
+Sheet::Sheet(std::FILE* file, Bytes list) : kind_(Kind::glyph_file), file_(file), list_(list) {}
+
+Sheet::Sheet(Bytes font) : kind_(Kind::font), font_(font) {}
+
+std::size_t Sheet::next(std::span<Cell> cells) {
+  if (read_failed_) return 0;
+  std::size_t count = 0;
+  if (kind_ == Kind::font) {
+    const font::Font font(font_);
+    for (; count < cells.size() && drawn_ < font_cells; ++count, ++drawn_) {
+      Cell& cell = cells[count];
+      const auto code = static_cast<std::uint8_t>(first_font_code + drawn_);
+      cell.number = drawn_;
+      cell.rows = font.record(code);
+      cell.filled = glyph_file::record_size;
+      label_byte(cell, code);
+    }
+    return count;
+  }
+  std::array<std::uint8_t, glyph_file::record_size * 64> bytes;
+  const std::size_t wanted = std::min(cells.size(), std::size_t{64}) * glyph_file::record_size;
+  const std::size_t got = std::fread(bytes.data(), 1, wanted, file_);
+  // Records after a failed read would be drawn out of place.
+  if (std::ferror(file_)) {
+    read_failed_ = true;
+    return 0;
+  }
+  for (std::size_t at = 0; at < got; at += glyph_file::record_size, ++count, ++drawn_) {
+    Cell& cell = cells[count];
+    cell.number = drawn_;
+    cell.filled = std::min(glyph_file::record_size, got - at);
+    cell.rows = {};
+    std::memcpy(cell.rows.data(), bytes.data() + at, cell.filled);
+    if (drawn_ < list_.size())
+      label_byte(cell, list_[drawn_]);
+    else
+      std::snprintf(cell.label.data(), cell.label.size(), "%zu", drawn_);
+  }
+  if (got > 0) partial_ = got % glyph_file::record_size;
+  return count;
+}
+
+}  // namespace sheet

@@ -1,0 +1,72 @@
+// The sheet glyphview draws, worked out once for every way of drawing it:
+// the glyph records of a glyph file, each under its listed byte or its
+// number, or the 224 records glyphpick would cut from a font for codes 32 to
+// 255, each under its code.
+#ifndef GLYPHVIEW_SHEET_H
+#define GLYPHVIEW_SHEET_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+#include "glyph_file.h"
+
+namespace sheet {
+
+using Bytes = std::span<const std::uint8_t>;
+using Rows = std::array<std::uint8_t, glyph_file::record_size>;
+
+// One glyph of the sheet: its record, of which a glyph file's last may be
+// partial, and its label.
+struct Cell {
+  std::size_t number = 0;  // the record's number, counted from 0
+  Rows rows{};             // one byte a row, most significant bit leftmost
+  std::size_t filled = 0;  // rows the file holds, the others blank
+  std::array<char, 24> label{};  // "A 65", "0xE9 233", "17"; NUL-terminated
+};
+
+enum class Kind {
+  glyph_file,  // records, labelled from the character list
+  font,        // records of codes 32 to 255, labelled with their codes
+};
+
+// The cells of a sheet, drawn in order by whoever asks.
+class Sheet {
+ public:
+  // The records of a glyph file, read from `file` as they are asked for;
+  // record n within `list` is labelled with its listed byte and code, any
+  // other with its number.
+  Sheet(std::FILE* file, Bytes list);
+  // The records glyphpick cuts for codes 32 to 255 from the font in
+  // `font`, the bytes read from the start of its file.
+  explicit Sheet(Bytes font);
+
+  Kind kind() const { return kind_; }
+  // Fills `cells` with the next cells; fewer at the end, none after it or
+  // after a read error.
+  std::size_t next(std::span<Cell> cells);
+  bool read_failed() const { return read_failed_; }
+  // How many cells have been given.
+  std::size_t drawn() const { return drawn_; }
+  // Bytes of a last, incomplete record, once the end is reached.
+  std::size_t partial() const { return partial_; }
+
+ private:
+  Kind kind_;
+  std::FILE* file_ = nullptr;
+  Bytes list_;
+  Bytes font_;
+  std::size_t drawn_ = 0;
+  bool read_failed_ = false;
+  std::size_t partial_ = 0;
+};
+
+// The codes a font's sheet shows.
+inline constexpr unsigned first_font_code = 32;
+inline constexpr unsigned font_cells = 256 - first_font_code;
+
+}  // namespace sheet
+
+#endif
