@@ -4,6 +4,7 @@
 // glyph file as the X11 fonts themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -351,6 +352,31 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
   EXPECT_TRUE(outcome.err.ends_with(" are kept (use --crop, or --size 8 or less)\n"))
       << outcome.err;
   EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
+}
+
+// glyphview draws a font fontprep made as the records glyphpick cuts from it
+// for codes 32 to 255, for a console, an X11 and an outline font.
+TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {console + "Lat15-VGA8.psf.gz", "console-setup-linux"},
+      {misc + "5x8.pcf.gz", "xfonts-base"},
+      {dejavu_mono, "fonts-dejavu-core"}};
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  std::string codes;
+  for (int code = 32; code <= 255; ++code) codes += static_cast<char>(code);
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    kit::Scratch dir;
+    ASSERT_EQ(fontprep(dir, {font, "made"}).status, 0);
+    const kit::Outcome drawn = kit::run({.program = GLYPHVIEW, .args = {"made.fnt"}}, dir.path());
+    EXPECT_EQ(drawn.err, "");
+    dir.write("vfon.txt", codes);
+    ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"made"}}, dir.path()).status, 0);
+    const kit::Outcome records = kit::run({.program = GLYPHVIEW}, dir.path());
+    EXPECT_EQ(records.err, "");
+    EXPECT_EQ(drawn.out, records.out);
+    EXPECT_EQ(std::ranges::count(drawn.out, '\n'), 28 * 14 - 1) << "224 glyphs, 8 to a row";
+  }
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 // End-to-end tests: the real glyphview in a scratch folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "font_builder.h"
 #include "run.h"
+#ifdef KIT_PNG
+#include <png.h>
+#endif
 
 namespace {
 
@@ -158,13 +165,8 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
       {"missing", {}, {.err = "Failed to open glyph file vexol.fon\n", .status = 1}},
       {"missing named", {"nothing"}, {.err = "Failed to open glyph file nothing\n", .status = 1}},
       {"a folder", {"folder"}, {.err = "Failed to read glyph file folder\n", .status = 1}},
-      {"two files",
-       {"a", "b"},
-       {.err = "glyphview takes one file at most\n" + usage,
-        .status = 1}},
-      {"unknown option",
-       {"--bold"},
-       {.err = "Unknown option --bold\n" + usage, .status = 1}},
+      {"two files", {"a", "b"}, {.err = "glyphview takes one file at most\n" + usage, .status = 1}},
+      {"unknown option", {"--bold"}, {.err = "Unknown option --bold\n" + usage, .status = 1}},
       {"a value to an option without one",
        {"--help=yes"},
        {.err = "Option --help=yes takes no value\n" + usage, .status = 1}},
@@ -173,11 +175,15 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
        {.err = "Failed to open glyph file --help\n", .status = 1}},
       {"version", {"--version"}, {.out = "glyphview " KIT_VERSION "\n", .status = 0}},
       {"--png without its file", {"--png"}, {.err = "--png needs a value\n" + usage, .status = 1}},
-      {"scale 0", {"--scale", "0"}, {.err = "--scale takes a whole number from 1 to 64, not 0\n", .status = 1}},
+      {"scale 0",
+       {"--scale", "0"},
+       {.err = "--scale takes a whole number from 1 to 64, not 0\n", .status = 1}},
       {"scale too large",
        {"--scale=1000000"},
        {.err = "--scale takes a whole number from 1 to 64, not 1000000\n", .status = 1}},
-      {"scale not a number", {"--scale", "4x"}, {.err = "--scale takes a whole number from 1 to 64, not 4x\n", .status = 1}},
+      {"scale not a number",
+       {"--scale", "4x"},
+       {.err = "--scale takes a whole number from 1 to 64, not 4x\n", .status = 1}},
       {"empty", {"empty"}, {.status = 0}},
   };
   for (const Case& test : cases) {
@@ -215,5 +221,245 @@ TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {
     EXPECT_TRUE(whole.starts_with(outcome.out)) << "what is drawn is drawn in its place";
   }
 }
+
+// A font is told from a glyph file by its header, and drawn as the records
+// glyphpick would cut from it for codes 32 to 255, each under its code,
+// without touching the glyph file.
+TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
+  std::string codes;
+  for (int code = 32; code <= 255; ++code) codes += static_cast<char>(code);
+  const kit::Fnt numbered = kit::Fnt::numbered(32, 255, 11);
+  kit::Fnt short_rows = kit::Fnt::numbered(32, 255, 10);
+  std::string cut = kit::build(numbered);
+  cut.resize(2000);  // glyphs past the end read as zeros
+  std::string last_below_first = kit::build(numbered);
+  last_below_first[96] = 31;
+  std::string vector = kit::build(numbered);
+  vector[66] = 1;
+  struct Case {
+    const char* what;
+    std::string font;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"a font glyphpick reads right", kit::build(numbered), ""},
+      {"10 rows high", kit::build(short_rows),
+       "font.fnt: glyphpick reads this font wrong: Glyphs 10 rows high, fewer than 11: glyphpick "
+       "reads into the next glyph\n"},
+      {"last code below the first", last_below_first,
+       "font.fnt: glyphpick reads this font wrong: Last code 31 below the first: glyphpick's "
+       "records would all be zero\n"},
+      {"a vector font", vector,
+       "font.fnt: glyphpick reads this font wrong: A vector font, not a raster font\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    std::filesystem::remove(dir / "vexol.fon");
+    std::filesystem::remove(dir / "vfon.txt");
+    dir.write("font.fnt", test.font);
+    const kit::Outcome drawn = view({"font.fnt"});
+    EXPECT_EQ(drawn.err, test.warning);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(dir.read("vexol.fon"), std::nullopt);
+    // The same as glyphpick's records of every code, labelled by the list.
+    dir.write("vfon.txt", codes);
+    ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"font"}}, dir.path()).status, 0);
+    const kit::Outcome records = view();
+    EXPECT_EQ(records.status, 0);
+    EXPECT_EQ(drawn.out, records.out);
+    EXPECT_EQ(view({"font.fnt"}).out, drawn.out) << "whatever vfon.txt holds";
+  }
+  // A font cut short is no font: its size is not the one its header says.
+  dir.write("cut.fnt", cut);
+  EXPECT_EQ(view({"cut.fnt"}).err,
+            "cut.fnt: the last record has only 8 of its 12 bytes\n"
+            "")
+      << "drawn as a glyph file";
+}
+
+// Records past the character list are drawn, and a note says which are left
+// from an earlier, longer run.
+TEST_F(Glyphview, SaysWhichRecordsAreLeftFromALongerList) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> list;
+    std::size_t records;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"as many records as listed bytes", "AB", 2, ""},
+      {"one more", "AB", 3,
+       "vexol.fon: record 2 is left from an earlier, longer run (vfon.txt lists 2 bytes)\n"},
+      {"three more", "AB", 5,
+       "vexol.fon: records 2 to 4 are left from an earlier, longer run (vfon.txt lists 2 "
+       "bytes)\n"},
+      {"an empty list", "", 1,
+       "vexol.fon: record 0 is left from an earlier, longer run (vfon.txt lists 0 bytes)\n"},
+      {"no list", std::nullopt, 5, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    std::filesystem::remove(dir / "vfon.txt");
+    if (test.list) dir.write("vfon.txt", *test.list);
+    std::string file;
+    for (std::size_t n = 0; n < test.records; ++n) file += diagonal;
+    dir.write("vexol.fon", file);
+    const kit::Outcome outcome = view();
+    EXPECT_EQ(outcome.err, test.err);
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
+#ifdef KIT_PNG
+// A picture read back: its grey levels, row by row.
+struct Picture {
+  std::size_t width = 0, height = 0;
+  std::vector<std::uint8_t> grey;
+  std::uint8_t at(std::size_t x, std::size_t y) const { return grey[y * width + x]; }
+};
+
+std::optional<Picture> read_png(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_GRAY;
+  Picture picture{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+  if (!png_image_finish_read(&image, nullptr, picture.grey.data(), 0, nullptr)) return std::nullopt;
+  return picture;
+}
+
+// The glyphs of a text sheet, each twelve rows of "#" and ".".
+std::vector<std::vector<std::string>> glyphs_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::vector<std::string>> glyphs;
+  for (std::size_t block = 0; block * 14 < lines.size(); ++block)
+    for (std::size_t n = 0; n < 8; ++n) {
+      std::vector<std::string> glyph;
+      for (std::size_t row = 0; row < 12; ++row) {
+        const std::string& line = lines.at(block * 14 + 1 + row);
+        glyph.push_back(line.size() > n * 10 ? line.substr(n * 10, 8) : "");
+      }
+      if (std::ranges::any_of(glyph, [](const std::string& row) { return !row.empty(); }))
+        glyphs.push_back(glyph);
+    }
+  return glyphs;
+}
+
+// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
+// square of `scale`, 16 cells to a row inside a grid one pixel wide.
+void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
+  constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
+  const auto glyphs = glyphs_of(text);
+  // The grid's top left corner: its first line, then the first grid pixel in it.
+  std::size_t top = 0;
+  while (top < picture.height && picture.at(picture.width - 1, top) != grid) ++top;
+  std::size_t left = 0;
+  while (left < picture.width && picture.at(left, top + 1) != grid) ++left;
+  const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
+  ASSERT_EQ(picture.width, left + 16 * cell_width + 1);
+  ASSERT_EQ(picture.height, top + (glyphs.size() + 15) / 16 * cell_height + 1);
+  for (std::size_t n = 0; n < glyphs.size(); ++n)
+    for (std::size_t row = 0; row < 12; ++row)
+      for (std::size_t x = 0; x < 8; ++x) {
+        const std::string& line = glyphs[n][row];
+        const std::uint8_t wanted = x < line.size() && line[x] == '#' ? ink : paper;
+        for (int dy = 0; dy < scale; ++dy)
+          for (int dx = 0; dx < scale; ++dx) {
+            const std::size_t px = left + n % 16 * cell_width + 1 + x * scale + dx;
+            const std::size_t py = top + n / 16 * cell_height + 1 + row * scale + dy;
+            if (picture.at(px, py) != wanted)
+              FAIL() << "glyph " << n << " row " << row << " pixel " << x << " at " << px << ","
+                     << py;
+          }
+      }
+  // Grid lines between the cells.
+  for (std::size_t y = top; y < picture.height; y += cell_height)
+    EXPECT_EQ(picture.at(left + 1, y), grid) << y;
+}
+
+TEST_F(Glyphview, PicturesShowWhatTheTextShows) {
+  std::string file;
+  for (int n = 0; n < 37; ++n) file += diagonal.substr(n % 12) + diagonal.substr(0, n % 12);
+  dir.write("glyphs.fon", file + "\xFF\x81");  // and a partial last record
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  for (const char* name : {"glyphs.fon", "font.fnt"})
+    for (const int scale : {1, 4}) {
+      SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(scale));
+      const kit::Outcome made =
+          view({"--png", "sheet.png", "--scale", std::to_string(scale), name});
+      EXPECT_EQ(made.status, 0) << made.err;
+      EXPECT_EQ(made.out, "");
+      const std::optional<Picture> picture = read_png(dir / "sheet.png");
+      ASSERT_TRUE(picture);
+      expect_picture_of(*picture, view({name}).out, scale);
+    }
+  // Standard output takes the same picture.
+  const kit::Outcome piped = view({"--png=-", "font.fnt"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, dir.read("sheet.png"));
+}
+
+// A picture is written whole or not at all.
+TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
+  std::string file;
+  for (int n = 0; n < 300; ++n) file += diagonal;
+  dir.write("vexol.fon", file);
+  dir.write("old.png", "an older picture");
+  std::filesystem::create_directory(dir / "folder");
+  // A sparse glyph file of a gigabyte would be a picture millions of pixels high.
+  {
+    std::FILE* huge = std::fopen((dir / "huge.fon").c_str(), "wb");
+    ASSERT_NE(huge, nullptr);
+    std::fseek(huge, 1 << 30, SEEK_SET);
+    std::fputc(0, huge);
+    std::fclose(huge);
+  }
+  struct Case {
+    const char* what;
+    kit::Command command;
+    kit::Outcome outcome;
+  };
+  const Case cases[] = {
+      {"into a missing folder",
+       {.args = {"--png", "none/x.png"}},
+       {.err = "Failed to write none/x.png\n", .status = 1}},
+      {"over a folder",
+       {.args = {"--png", "folder"}},
+       {.err = "Failed to write folder\n", .status = 1}},
+      {"a full disk, on standard output",
+       {.args = {"--png", "-"}, .stdout_path = "/dev/full"},
+       {.err = "Failed to write standard output\n", .status = 1}},
+      {"past a file size limit",
+       {.args = {"--png", "old.png", "--scale", "8"}, .limits = {{RLIMIT_FSIZE, 4096}}},
+       {.err = "Failed to write old.png\n", .status = 1}},
+      {"too large a picture",
+       {.args = {"--png", "old.png", "--scale", "64", "huge.fon"},
+        .limits = {{RLIMIT_AS, 1 << 28}}},
+       // 2^30 + 1 bytes: 89478486 records, 5592406 rows of 12 x 64 + 1 pixels, and a line.
+       {.err = "huge.fon: the picture would be 4300560215 pixels high, more than 1000000 (a "
+               "smaller --scale helps)\n",
+        .status = 1}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    kit::Command command = test.command;
+    command.program = GLYPHVIEW;
+    EXPECT_EQ(kit::run(command, dir.path()), test.outcome);
+    EXPECT_EQ(dir.read("old.png"), "an older picture");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().find(".png.") != std::string::npos)
+          << entry.path();
+  }
+}
+#else
+TEST(Glyphview, Pictures) {
+  GTEST_SKIP() << "glyphview is built without PNG pictures: apt-get install libpng-dev";
+}
+#endif
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +118,8 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
   std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, 16 << 20));
   std::size_t got = 0;
   while (got < font.size()) {
-    const ssize_t part = pread(fileno(file), font.data() + got, font.size() - got,
-                               static_cast<off_t>(got));
+    const ssize_t part =
+        pread(fileno(file), font.data() + got, font.size() - got, static_cast<off_t>(got));
     if (part <= 0) break;
     got += static_cast<std::size_t>(part);
   }
@@ -132,8 +133,7 @@ void warn_of_problems(const char* name, std::span<const std::uint8_t> font) {
   const std::vector<std::string> problems = fnt::check(font);
   if (problems.empty()) return;
   std::string line = std::string(name) + ": glyphpick reads this font wrong:";
-  for (std::size_t n = 0; n < problems.size(); ++n)
-    line += (n == 0 ? " " : "; ") + problems[n];
+  for (std::size_t n = 0; n < problems.size(); ++n) line += (n == 0 ? " " : "; ") + problems[n];
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -166,8 +166,9 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
                   const char* name) {
   const picture::Layout layout(sheet.kind(), cells, scale);
   if (layout.height > picture::tallest) {
-    std::fprintf(stderr, "%s: the picture would be %llu pixels high, more than %llu (a smaller "
-                         "--scale helps)\n",
+    std::fprintf(stderr,
+                 "%s: the picture would be %llu pixels high, more than %llu (a smaller "
+                 "--scale helps)\n",
                  name, static_cast<unsigned long long>(layout.height),
                  static_cast<unsigned long long>(picture::tallest));
     std::exit(1);
@@ -179,12 +180,11 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   std::FILE* out = stdout;
   if (!to_standard_output) {
     const int fd = mkstemp(temporary.data());
-    if (fd < 0 || (out = fdopen(fd, "wb")) == nullptr)
-      fail("Failed to write %s\n", path.c_str());
+    if (fd < 0 || (out = fdopen(fd, "wb")) == nullptr) fail("Failed to write %s\n", path.c_str());
   }
-  const char* failure =
-      png_file::write(out, static_cast<std::uint32_t>(layout.width),
-                      static_cast<std::uint32_t>(layout.height), Painter::row, &painter, row.data());
+  const char* failure = png_file::write(out, static_cast<std::uint32_t>(layout.width),
+                                        static_cast<std::uint32_t>(layout.height), Painter::row,
+                                        &painter, row.data());
   bool written = failure == nullptr && std::fflush(out) == 0 && !std::ferror(out);
   if (to_standard_output) {
     if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
@@ -206,21 +206,27 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
 
 int main(int argc, char* argv[]) {
   hold_standard_descriptors();
+  // Past a file size limit a write fails, rather than the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   const char* png_path = nullptr;
   int scale = 4;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option == help_option) return print(help);
     if (option == version_option) return print("glyphview " KIT_VERSION "\n");
-    if (option == png_option) png_path = optarg;
-    else if (option == scale_option) scale = scale_of(optarg);
-    else usage_error(argv[optind - 1]);
+    if (option == png_option)
+      png_path = optarg;
+    else if (option == scale_option)
+      scale = scale_of(optarg);
+    else
+      usage_error(argv[optind - 1]);
   }
   if (argc - optind > 1) fail("glyphview takes one file at most\n%s", usage);
 #ifndef KIT_PNG
   if (png_path != nullptr)
-    fail("glyphview was built without PNG pictures: apt-get install libpng-dev, then build it "
-         "again\n");
+    fail(
+        "glyphview was built without PNG pictures: apt-get install libpng-dev, then build it "
+        "again\n");
 #endif
   const char* const name = optind < argc ? argv[optind] : glyph_file::name;
   const File file(std::fopen(name, "rb"));
@@ -231,22 +237,24 @@ int main(int argc, char* argv[]) {
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
   const File list_file{std::fopen(glyph_file::list_name, "rb")};
-  if (list_file) list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list_file.get());
+  if (list_file)
+    list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list_file.get());
   const auto list = std::span(list_buffer).first(list_length);
 
   const std::optional<std::vector<std::uint8_t>> font = read_font(file.get(), status);
   if (font) warn_of_problems(name, *font);
-  sheet::Sheet sheet = font ? sheet::Sheet(std::span(*font).first(
-                                  std::min(font->size(), font::reach)))
-                            : sheet::Sheet(file.get(), list);
+  sheet::Sheet sheet =
+      font ? sheet::Sheet(std::span(*font).first(std::min(font->size(), font::reach)))
+           : sheet::Sheet(file.get(), list);
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
     if (!font && !S_ISREG(status.st_mode))
       fail("%s: a picture is drawn of a file whose size can be known\n", name);
-    const std::uint64_t records = font ? sheet::font_cells
-                   : (static_cast<std::uint64_t>(status.st_size) + glyph_file::record_size - 1) /
-                         glyph_file::record_size;
+    const std::uint64_t records =
+        font ? sheet::font_cells
+             : (static_cast<std::uint64_t>(status.st_size) + glyph_file::record_size - 1) /
+                   glyph_file::record_size;
     draw_picture(sheet, records, scale, png_path, name);
 #endif
   } else {
@@ -257,7 +265,8 @@ int main(int argc, char* argv[]) {
   // Records past the list are left from an earlier run with a longer one.
   if (!font && list_file && sheet.drawn() > list.size()) {
     if (sheet.drawn() == list.size() + 1)
-      std::fprintf(stderr, "%s: record %zu is left from an earlier, longer run (%s lists %zu bytes)\n",
+      std::fprintf(stderr,
+                   "%s: record %zu is left from an earlier, longer run (%s lists %zu bytes)\n",
                    name, list.size(), glyph_file::list_name, list.size());
     else
       std::fprintf(stderr,

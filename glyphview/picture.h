@@ -31,9 +31,9 @@ struct Layout {
   sheet::Kind kind;
   std::uint64_t rows;  // rows of glyphs
   int scale;
-  int digit;           // the side of a header digit's pixel
-  std::size_t left;    // the row headers' width
-  std::size_t top;     // the column headers' height
+  int digit;         // the side of a header digit's pixel
+  std::size_t left;  // the row headers' width
+  std::size_t top;   // the column headers' height
   std::size_t cell_width() const { return 8 * static_cast<std::size_t>(scale) + 1; }
   std::size_t cell_height() const { return 12 * static_cast<std::size_t>(scale) + 1; }
 };

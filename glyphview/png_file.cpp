@@ -23,8 +23,7 @@ void on_warning(png_structp, png_const_charp) {}
 
 const char* write(std::FILE* out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
                   void* context, std::uint8_t* row) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (png == nullptr) return "libpng cannot start";
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
