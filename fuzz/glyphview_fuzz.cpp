@@ -1,0 +1,80 @@
+// Feeds any bytes to glyphview's reading as a file, a glyph file or a font,
+// with and without a character list, and draws every sheet as text and as
+// picture rows, checking what every drawing must be. An input is one byte n,
+// then a list of n - 1 bytes (none for n = 0: no list), then the file.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "fnt.h"
+#include "font.h"
+#include "picture.h"
+#include "sheet.h"
+#include "text.h"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// Draws the sheet's cells as picture rows at `scale`; the cells it gave.
+std::size_t paint(sheet::Sheet& sheet, std::uint64_t cells, int scale) {
+  const picture::Layout layout(sheet.kind(), cells, scale);
+  check(layout.width == layout.left + 16 * layout.cell_width() + 1);
+  std::vector<std::uint8_t> pixels(layout.width);
+  std::array<sheet::Cell, picture::glyphs_per_row> row{};
+  std::size_t given = 0, count = 0;
+  for (std::uint64_t glyph_row = 0; glyph_row < layout.rows; ++glyph_row) {
+    count = sheet.next(row);
+    given += count;
+    for (std::uint64_t line = 0; line < layout.cell_height(); ++line) {
+      picture::paint_row(layout, layout.top + glyph_row * layout.cell_height() + line,
+                         std::span(row).first(count), pixels);
+      check(std::ranges::all_of(pixels, [](std::uint8_t c) { return c <= picture::grid; }));
+    }
+  }
+  return given;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::span<const std::uint8_t> input(data, size);
+  const std::size_t list_length = input[0] == 0 ? 0 : std::min<std::size_t>(input[0] - 1, size - 1);
+  const auto list = input.subspan(1, list_length);
+  const auto file = input.subspan(1 + list_length);
+  const std::uint64_t records = (file.size() + 11) / 12;
+  std::FILE* null = std::fopen("/dev/null", "w");
+
+  // As a glyph file: one cell a record, as text and as a picture.
+  for (const int scale : {1, 3}) {
+    std::FILE* glyphs = fmemopen(const_cast<std::uint8_t*>(file.data()), file.size(), "rb");
+    if (glyphs == nullptr) break;  // fmemopen takes no empty buffer
+    sheet::Sheet sheet(glyphs, list);
+    check(paint(sheet, records, scale) == records);
+    check(sheet.partial() == file.size() % 12 && !sheet.read_failed());
+    std::rewind(glyphs);
+    sheet::Sheet again(glyphs, list);
+    check(text::draw(again, null) && again.drawn() == records);
+    std::fclose(glyphs);
+  }
+  // As a font: 224 cells, whatever the bytes, and glyphpick's records.
+  const auto font_bytes = file.first(std::min(file.size(), font::reach));
+  sheet::Sheet font(font_bytes);
+  check(paint(font, sheet::font_cells, 2) == sheet::font_cells);
+  sheet::Sheet again(font_bytes);
+  std::array<sheet::Cell, 224> cells;
+  check(again.next(cells) == 224);
+  const font::Font cut(font_bytes);
+  for (unsigned n = 0; n < 224; ++n)
+    check(cells[n].rows == cut.record(static_cast<std::uint8_t>(32 + n)) && cells[n].filled == 12);
+  (void)fnt::check(file);
+  std::fclose(null);
+  return 0;
+}
