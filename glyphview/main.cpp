@@ -209,7 +209,7 @@ int main(int argc, char* argv[]) {
   // Past a file size limit a write fails, rather than the run.
   std::signal(SIGXFSZ, SIG_IGN);
   const char* png_path = nullptr;
-  int scale = 4;
+  [[maybe_unused]] int scale = 4;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option == help_option) return print(help);
