@@ -236,6 +236,8 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
   last_below_first[96] = 31;
   std::string vector = kit::build(numbered);
   vector[66] = 1;
+  std::string past_the_end = kit::build(numbered);
+  past_the_end[118 + 2] = past_the_end[118 + 3] = '\xFF';  // the space's glyph at 0xFFFF
   struct Case {
     const char* what;
     std::string font;
@@ -249,6 +251,9 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
       {"last code below the first", last_below_first,
        "font.fnt: glyphpick reads this font wrong: Last code 31 below the first: glyphpick's "
        "records would all be zero\n"},
+      {"a glyph offset past the end", past_the_end,
+       "font.fnt: glyphpick reads this font wrong: Glyph bytes past the end of the file, codes "
+       "32\n"},
       {"a vector font", vector,
        "font.fnt: glyphpick reads this font wrong: A vector font, not a raster font\n"},
   };
