@@ -25,6 +25,9 @@ constexpr unsigned resolution = 96;
 constexpr unsigned normal_weight = 400;
 constexpr unsigned modern_fixed_pitch = 0x30;
 constexpr unsigned oem_charset = 255;
+// Windows keeps 31 bytes of a face name, and a longer one could carry the
+// font past the 64 KiB its glyph offsets reach.
+constexpr std::size_t longest_face = 31;
 
 struct Charset {
   unsigned number;
@@ -98,11 +101,11 @@ std::optional<Entry> entry(Bytes font, const Header& header, unsigned index) {
 std::vector<std::uint8_t> write(const Cells& cells, const Facts& facts) {
   const std::size_t bits_at = header_size_2 + glyphs * entry_size_2;
   const std::size_t face_at = bits_at + glyphs * cell_height;
-  std::vector<std::uint8_t> font(face_at + facts.face.size() + 1);
+  const std::string face = facts.face.substr(0, longest_face);
+  std::vector<std::uint8_t> font(face_at + face.size() + 1);
   put(font, field::version, version_2);
   put(font, field::file_size, static_cast<std::uint32_t>(font.size()));
-  const std::string notice =
-      ("Made by fontprep from " + facts.face).substr(0, field::copyright.width);
+  const std::string notice = ("Made by fontprep from " + face).substr(0, field::copyright.width);
   std::ranges::copy(notice, font.begin() + field::copyright.at);
   put(font, field::type, raster_type);
   put(font, field::points, cell_height * 72 / resolution);
@@ -130,7 +133,7 @@ std::vector<std::uint8_t> write(const Cells& cells, const Facts& facts) {
     util::put_little_endian(font, entry + 2, 2, static_cast<std::uint32_t>(bits));
     if (glyph < cells.size()) std::ranges::copy(cells[glyph], font.begin() + bits);
   }
-  std::ranges::copy(facts.face, font.begin() + face_at);
+  std::ranges::copy(face, font.begin() + face_at);
   return font;
 }
 

@@ -1,6 +1,7 @@
 // Console fonts, PSF1 and PSF2: glyphs of one cell size, each row padded to
 // whole bytes, most significant bit leftmost, and perhaps a table of the
 // characters each glyph shows. They declare no baseline.
+#include <array>
 #include <map>
 
 #include "bytes.h"
@@ -58,8 +59,9 @@ class ConsoleFont : public SourceFont {
   std::map<std::uint32_t, std::uint32_t> table_;
 };
 
-// Decodes one UTF-8 sequence at `at`, moving past it; nullopt for a byte
-// that starts none.
+// Decodes one UTF-8 sequence at `at`, moving past it; nullopt for bytes that
+// are not UTF-8: a stray or missing continuation byte, a sequence longer than
+// its character needs, a surrogate or a code point past U+10FFFF.
 std::optional<std::uint32_t> next_utf8(Bytes bytes, std::size_t& at) {
   const std::uint8_t lead = bytes[at++];
   if (lead < 0x80) return lead;
@@ -71,6 +73,10 @@ std::optional<std::uint32_t> next_utf8(Bytes bytes, std::size_t& at) {
     if ((bytes[at] & 0xC0) != 0x80) return std::nullopt;
     code_point = code_point << 6 | (bytes[at++] & 0x3F);
   }
+  constexpr std::array<std::uint32_t, 4> least = {0, 0x80, 0x800, 0x10000};
+  if (code_point < least[static_cast<std::size_t>(more)] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return std::nullopt;
   return code_point;
 }
 
@@ -139,7 +145,8 @@ void read_table(Bytes bytes, std::size_t at, const Layout& layout, ConsoleFont& 
         code_point = next_utf8(bytes, at);
       else
         at += unit;
-      if (code_point && !in_sequence) font.map(*code_point, glyph);
+      if (!code_point) damaged(name, "its Unicode table holds bytes that are not UTF-8");
+      if (!in_sequence) font.map(*code_point, glyph);
     }
   }
 }

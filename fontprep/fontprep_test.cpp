@@ -1,6 +1,7 @@
 // Tests of fontprep's reading, mapping and fitting on small fonts made here,
 // and end-to-end tests of the real program.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -165,6 +166,16 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
   const Bytes console = psf(2, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
   Bytes short_table = psf(2, 8, {}, {{'A'}});
   short_table.resize(short_table.size() - 10);
+  const auto with_table_bytes = [](std::vector<std::uint8_t> entry) {
+    Bytes font = psf(2, 8, {}, {{'A'}});  // glyph 0 lists A; the rest list nothing
+    const std::size_t table = font.size() - 256;
+    font.erase(font.begin() + static_cast<std::ptrdiff_t>(table),
+               font.begin() + static_cast<std::ptrdiff_t>(table) + 1);
+    font.insert(font.begin() + static_cast<std::ptrdiff_t>(table), entry.begin(), entry.end());
+    return font;
+  };
+  const Bytes overlong_table = with_table_bytes({0xC1, 0x88});
+  const Bytes surrogate_table = with_table_bytes({0xED, 0xA0, 0x80});
   Bytes wrong_size = psf(2, 8, {});
   wrong_size[20] = 9;  // bytes per glyph that 8 x 8 pixels do not make
   Bytes vector_fnt(200, 0);
@@ -210,11 +221,17 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src has no H to find its baseline from (use --baseline)"},
       {"PSF2 257 pixels wide", psf(2, 8, {}, {}, 257),
        "src is damaged: its glyph size is out of range"},
-      {"a glyph 1024 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
+      {"a glyph 1024 pixels from its origin",
+       bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
        "Glyphs would lose pixels outside columns 0 to 7: A (use --crop)"},
       {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
        "src is damaged: a glyph lies more than 1024 pixels from its origin"},
       {"PSF2 table cut short", short_table, "src is damaged: its Unicode table ends early"},
+      // "H" written in two bytes would put another glyph on the H.
+      {"PSF2 table with overlong UTF-8", overlong_table,
+       "src is damaged: its Unicode table holds bytes that are not UTF-8"},
+      {"PSF2 table with a surrogate", surrogate_table,
+       "src is damaged: its Unicode table holds bytes that are not UTF-8"},
       {"gzip cut short", cut_gzip, "src is damaged: its gzip data is broken or ends early"},
       {"gzip bomb", zeros_gzipped, "src is larger than 64 MiB uncompressed"},
       {"BDF without glyphs' end", bytes_of(bdf({letter_h}).substr(0, 300)), "src is damaged: "},
@@ -403,6 +420,10 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
        blank},
       {"ISO-8859-1 source recoded: é", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0xE9,
        marks(0)},
+      // Unicode by any name X11 fonts give it, in any case.
+      {"lowercase iso10646", bytes_of(bdf(latin1, "iso10646-1")), "CP1252", 0xE9, marks(0)},
+      {"UCS-4", bytes_of(bdf({{'H', h, 0, 0}, {0xE9, {"#"}, 0, 0}}, "UCS-4")), "CP1252", 0xE9,
+       marks(0)},
       {"unknown character set",
        bytes_of(bdf(latin1, "NOSUCH-SET")),
        "CP437",
@@ -559,6 +580,12 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"EBCDIC, whose ASCII bytes are other letters",
        {"--codepage", "EBCDIC-US", "src.bdf", "drawn"},
        "EBCDIC-US is not a one-byte code page (iconv -l lists the code pages)\n"},
+      {"an empty NAME",
+       {"src.bdf", ""},
+       "NAME \"\" names no file: fontprep writes NAME.fnt\n" + usage},
+      {"a NAME ending in /",
+       {"src.bdf", "sub/"},
+       "NAME \"sub/\" names no file: fontprep writes NAME.fnt\n" + usage},
       {"no glyph in the code page",
        {"--codepage", "CP1252", "hebrew.bdf", "drawn"},
        "hebrew.bdf has no glyph with ink for any code from 33 to 255 of CP1252\n"},
@@ -663,6 +690,52 @@ TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
       << "options after the operands";
   EXPECT_EQ(dir.read("a.fnt"), dir.read("b.fnt"));
 }
+
+// Replacing a font keeps its mode; a file size limit is a write error that
+// leaves the old font and no temporary file.
+TEST_F(Fontprep, ReplacesAFontKeepingItsModeOrNotAtAll) {
+  dir.write("src.bdf", bdf({letter_h, letter_g}));
+  dir.write("drawn.fnt", "earlier font");
+  std::filesystem::permissions(
+      dir / "drawn.fnt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const kit::Outcome limited = kit::run(
+      {.program = FONTPREP, .args = {"src.bdf", "drawn"}, .limits = {{RLIMIT_FSIZE, 1000}}},
+      dir.path());
+  EXPECT_EQ(limited,
+            (kit::Outcome{.err = "Failed to write drawn.fnt: File too large\n", .status = 1}));
+  EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+  ASSERT_EQ(run({"src.bdf", "drawn"}).status, 0);
+  EXPECT_NE(dir.read("drawn.fnt"), "earlier font");
+  EXPECT_EQ(std::filesystem::status(dir / "drawn.fnt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A family name of any length leaves a font its own check takes, its face
+// name cut to 31 bytes.
+TEST(Prepare, LongFamilyNamesAreCut) {
+  std::string source = bdf({letter_h});
+  const std::string family = std::string(50000, 'F');
+  source.replace(source.find("FAMILY_NAME \"Drawn\""), 19, "FAMILY_NAME \"" + family + "\"");
+  const Bytes font = fontprep::convert(bytes_of(source), "src", {}).fnt;
+  EXPECT_EQ(fnt::check(font), std::vector<std::string>{});
+  EXPECT_EQ(std::string(font.end() - 32, font.end()), std::string(31, 'F') + '\0');
+}
+
+// AddressSanitizer reserves terabytes of address space, so a limit on it
+// cannot be set under that sanitizer.
+#ifndef __SANITIZE_ADDRESS__
+TEST_F(Fontprep, RunningOutOfMemoryIsOneLine) {
+  const Bytes zeros = gzip(Bytes(60 << 20, 0));
+  dir.write("big.gz", std::string(zeros.begin(), zeros.end()));
+  EXPECT_EQ(
+      kit::run(
+          {.program = FONTPREP, .args = {"big.gz", "drawn"}, .limits = {{RLIMIT_AS, 96 << 20}}},
+          dir.path()),
+      (kit::Outcome{.err = "big.gz needs more memory than there is to convert it\n", .status = 1}));
+  EXPECT_EQ(dir.read("drawn.fnt"), std::nullopt);
+}
+#endif
 
 TEST_F(Fontprep, UnwritableFolderFailsAndLeavesNoFile) {
   dir.write("src.bdf", bdf({letter_h}));

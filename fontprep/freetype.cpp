@@ -60,6 +60,14 @@ std::string x11_codepage(std::string registry, const std::string& encoding) {
   return registry + "-" + encoding;
 }
 
+// Whether an X11 character set registry names Unicode, in any case:
+// ISO10646, or UCS as UCS-2 and UCS-4 fonts name it.
+bool unicode_registry(std::string registry) {
+  std::transform(registry.begin(), registry.end(), registry.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  return registry == "ISO10646" || registry == "UCS";
+}
+
 class FreeTypeFont : public SourceFont {
  public:
   FreeTypeFont(std::string name, SourceBytes bytes, Library library, Face face, bool outline)
@@ -204,13 +212,14 @@ void choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
     // TrueType and OpenType fonts map Unicode, where they have such a map.
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) codepage = "UNICODE";
   } else if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && encoding && registry) {
-    codepage =
-        std::string_view(registry) == "ISO10646" ? "UNICODE" : x11_codepage(registry, encoding);
+    codepage = unicode_registry(registry) ? "UNICODE" : x11_codepage(registry, encoding);
   } else if (FT_Get_WinFNT_Header(face, &header) == 0) {
     codepage = fnt::codepage_of(header.charset).value_or("");
   }
-  if (codepage != "UNICODE" &&
-      (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0))
+  // A BDF or PCF font of a Unicode set that FreeType does not know as one
+  // (UCS-4, a lowercase name) maps its codes as they stand, as any other.
+  const bool mapped = codepage == "UNICODE" && face->charmap != nullptr;
+  if (!mapped && (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0))
     damaged(name, "it has no character map");
   if (codepage == "UNICODE") {
     font.encoding = Encoding::unicode;

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,9 +80,12 @@ void write_font(const std::string& path, const std::vector<std::uint8_t>& font) 
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) fail("Failed to write " + path + ": " + system_reason());
+  // A font replaced keeps its mode; a new one gets the usual.
   const mode_t mask = umask(0);
   umask(mask);
-  const bool written = util::write_all(fd, font) && fchmod(fd, 0666 & ~mask) == 0;
+  struct stat existing;
+  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask;
+  const bool written = util::write_all(fd, font) && fchmod(fd, mode) == 0;
   if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = system_reason();
     unlink(temporary.c_str());
@@ -166,6 +171,8 @@ std::string bad_option(const std::string& given) {
 
 int main(int argc, char* argv[]) {
   hold_standard_descriptors();
+  // Past a file size limit a write fails, rather than the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   fontprep::Options options;
   bool checking = false;
   opterr = 0;  // the failures are said here, in one line each
@@ -208,6 +215,8 @@ int main(int argc, char* argv[]) {
     return check(operands[0]);
   }
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
+  if (operands[1].empty() || operands[1].ends_with('/'))
+    usage_error("NAME \"" + operands[1] + "\" names no file: fontprep writes NAME.fnt");
   const std::string& source = operands[0];
   const std::string& name = operands[1];
 
@@ -216,6 +225,8 @@ int main(int argc, char* argv[]) {
     prepared = fontprep::convert(read_file(source, "source font"), source, options);
   } catch (const fontprep::Failure& failure) {
     fail(failure.what());
+  } catch (const std::bad_alloc&) {
+    fail(source + " needs more memory than there is to convert it");
   }
   write_font(name + ".fnt", prepared.fnt);
   for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s\n", note.c_str());

@@ -424,6 +424,13 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
     std::fputc(0, huge);
     std::fclose(huge);
   }
+  // Refused before memory is taken for it: under a limit of 256 MiB.
+  // AddressSanitizer reserves terabytes of address space, so no such limit
+  // can be set under it.
+  std::vector<std::pair<int, rlim_t>> memory_limit;
+#ifndef __SANITIZE_ADDRESS__
+  memory_limit = {{RLIMIT_AS, 1 << 28}};
+#endif
   struct Case {
     const char* what;
     kit::Command command;
@@ -443,8 +450,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
        {.args = {"--png", "old.png", "--scale", "8"}, .limits = {{RLIMIT_FSIZE, 4096}}},
        {.err = "Failed to write old.png\n", .status = 1}},
       {"too large a picture",
-       {.args = {"--png", "old.png", "--scale", "64", "huge.fon"},
-        .limits = {{RLIMIT_AS, 1 << 28}}},
+       {.args = {"--png", "old.png", "--scale", "64", "huge.fon"}, .limits = memory_limit},
        // 2^30 + 1 bytes: 89478486 records, 5592406 rows of 12 x 64 + 1 pixels, and a line.
        {.err = "huge.fon: the picture would be 4300560215 pixels high, more than 1000000 (a "
                "smaller --scale helps)\n",
