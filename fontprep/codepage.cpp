@@ -31,7 +31,7 @@ std::optional<Codepage> codepage(const std::string& name) {
       page.characters[byte] =
           out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
   }
-  for (unsigned byte = ' '; byte < 0x7F; ++byte)
+  for (unsigned byte = ' '; byte <= '~'; ++byte)
     if (page.characters[byte] != byte) page.one_byte = false;
   return page;
 }

@@ -103,9 +103,9 @@ class FreeTypeFont : public SourceFont {
                 .ink = std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
     if (bitmap.buffer == nullptr) return glyph;
     // FreeType draws the fonts it reads top row first: a positive pitch.
-    const std::size_t row_bytes = (bitmap.width + 7) / 8;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const Bytes line(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, row_bytes);
+      const Bytes line(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch,
+                       static_cast<std::size_t>(bitmap.pitch));
       for (unsigned column = 0; column < bitmap.width; ++column)
         glyph.ink[row * bitmap.width + column] = util::ink(line, column);
     }

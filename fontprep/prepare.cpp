@@ -226,7 +226,7 @@ Raster rasterize(const Layout& layout, int baseline) {
 std::string vertical_refusal(const Layout& layout, const std::string& losing, SourceFont& font,
                              const Mapping& mapped, const Options& options) {
   std::optional<Pixel> top, bottom;
-  int top_code = 0, bottom_code = 0;
+  int top_code = first_code, bottom_code = first_code;
   for (int code = first_code; code <= last_code; ++code)
     for (const Pixel pixel : layout.glyphs[code - first_code]) {
       if (!top || pixel.dy < top->dy) top = pixel, top_code = code;

@@ -121,7 +121,10 @@ TEST(RealFonts, AgreeWithFontForge) {
     }
     std::vector<std::string> args = test.options;
     args.insert(args.end(), {source, "made"});
-    ASSERT_EQ(fontprep(dir, args).status, 0);
+    const kit::Outcome made = fontprep(dir, args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    // Each of these fonts says what its codes are.
+    EXPECT_EQ(made.err.find("does not say which characters"), std::string::npos) << made.err;
     const kit::Outcome compared =
         kit::run({.program = FONTFORGE_COMPARE,
                   .args = {FNTDUMP, source, std::to_string(test.fontforge_size), "made.fnt",
