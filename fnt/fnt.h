@@ -104,7 +104,7 @@ using Cells = std::array<Cell, last_code - first_code + 1>;
 struct Facts {
   std::string face;      // the family name
   std::string codepage;  // the code page of the codes, for the character set field
-  int ascent = 0;        // rows from the top down to the baseline
+  int ascent;            // rows from the top down to the baseline
 };
 
 // A complete FNT 2.0 raster font of codes 32 to 255, 8 x 12 pixels each.

@@ -36,10 +36,10 @@ class SeveralFonts : public Failure {
 // `top` rows above the baseline, so bitmap row top - 1 is the lowest row of a
 // letter that stands on the baseline.
 struct Glyph {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+  int left;
+  int top;
+  int width;
+  int height;
   std::vector<std::uint8_t> ink;  // width x height, row by row, 1 where set
 
   bool set(int column, int row) const {

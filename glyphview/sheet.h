@@ -21,9 +21,9 @@ using Rows = std::array<std::uint8_t, glyph_file::record_size>;
 // One glyph of the sheet: its record, of which a glyph file's last may be
 // partial, and its label.
 struct Cell {
-  std::size_t number = 0;        // the record's number, counted from 0
+  std::size_t number;            // the record's number, counted from 0
   Rows rows{};                   // one byte a row, most significant bit leftmost
-  std::size_t filled = 0;        // rows the file holds, the others blank
+  std::size_t filled;            // rows the file holds, the others blank
   std::array<char, 24> label{};  // "A 65", "0xE9 233", "17"; NUL-terminated
 };
 
