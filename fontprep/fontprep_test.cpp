@@ -234,6 +234,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src is damaged: its Unicode table holds bytes that are not UTF-8"},
       {"gzip cut short", cut_gzip, "src is damaged: its gzip data is broken or ends early"},
       {"gzip bomb", zeros_gzipped, "src is larger than 64 MiB uncompressed"},
+      {"exactly 64 MiB uncompressed", gzip(Bytes(64 << 20, 0)), failure(Bytes{})},
       {"BDF without glyphs' end", bytes_of(bdf({letter_h}).substr(0, 300)), "src is damaged: "},
       {"BDF asked for a second font",
        good_bdf,
