@@ -173,7 +173,7 @@ Face pick_face(FT_Library library, Bytes bytes, const std::string& name,
   if (faces == 1) return face;
   if (!strike) throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name));
   if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
-  return *strike > 1 ? open_face(library, bytes, *strike - 1, name) : std::move(face);
+  return open_face(library, bytes, *strike - 1, name);
 }
 
 // Selects the bitmap strike --strike picks of a single font of several
