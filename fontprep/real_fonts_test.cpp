@@ -356,11 +356,11 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
       << outcome.err;
   EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
   // On row 2 no size from the smallest up keeps the letters.
-  EXPECT_EQ(fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}),
-            (kit::Outcome{.err = dejavu_mono +
-                                 " loses pixels at every size from 4 to 32 (use --size and "
-                                 "--crop)\n",
-                          .status = 1}));
+  EXPECT_EQ(
+      fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}),
+      (kit::Outcome{.err = dejavu_mono + " loses pixels at every size from 4 to 32 (use --size and "
+                                         "--crop)\n",
+                    .status = 1}));
 }
 
 // glyphview draws a font fontprep made as the records glyphpick cuts from it
