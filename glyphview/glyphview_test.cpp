@@ -416,11 +416,12 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
   dir.write("vexol.fon", file);
   dir.write("old.png", "an older picture");
   std::filesystem::create_directory(dir / "folder");
-  // A sparse glyph file of a gigabyte would be a picture millions of pixels high.
+  // A sparse glyph file of a mebibyte would be a picture millions of pixels
+  // high at scale 64.
   {
     std::FILE* huge = std::fopen((dir / "huge.fon").c_str(), "wb");
     ASSERT_NE(huge, nullptr);
-    std::fseek(huge, 1 << 30, SEEK_SET);
+    std::fseek(huge, 1 << 20, SEEK_SET);
     std::fputc(0, huge);
     std::fclose(huge);
   }
@@ -451,8 +452,8 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
        {.err = "Failed to write old.png\n", .status = 1}},
       {"too large a picture",
        {.args = {"--png", "old.png", "--scale", "64", "huge.fon"}, .limits = memory_limit},
-       // 2^30 + 1 bytes: 89478486 records, 5592406 rows of 12 x 64 + 1 pixels, and a line.
-       {.err = "huge.fon: the picture would be 4300560215 pixels high, more than 1000000 (a "
+       // 2^20 + 1 bytes: 87382 records, 5462 rows of 12 x 64 + 1 pixels, and a line.
+       {.err = "huge.fon: the picture would be 4200279 pixels high, more than 1000000 (a "
                "smaller --scale helps)\n",
         .status = 1}},
   };
