@@ -87,6 +87,16 @@ TEST(Fnt, ReadsBackWhatItWrote) {
   EXPECT_EQ(header->pixel_height, 12u);
   EXPECT_EQ(header->first, 32u);
   EXPECT_EQ(header->last, 255u);
+  // Every byte of a field counts: values that need their upper bytes.
+  Bytes wide = written;
+  const std::pair<std::size_t, std::uint8_t> upper_bytes[] = {
+      {3, 0x01}, {4, 0x02}, {5, 0x03}, {75, 0x01}, {89, 0x01}};
+  for (const auto& [at, value] : upper_bytes) wide[at] = value;
+  const std::optional<fnt::Header> wide_header = fnt::read_header(wide);
+  ASSERT_TRUE(wide_header);
+  EXPECT_EQ(wide_header->file_size, 0x03020100u + (written.size() & 0xFF));
+  EXPECT_EQ(wide_header->ascent, 0x0109u);
+  EXPECT_EQ(wide_header->pixel_height, 0x010Cu);
   const fnt::Cell a{65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76};
   EXPECT_EQ(fnt::cell(written, 'A'), a);
   EXPECT_EQ(fnt::cell(written, 31), std::nullopt);
@@ -170,6 +180,13 @@ TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
          fnt::Cells cells{};
          cells[33][1] = cells[34][11] = 0xFF;
          return fnt::write(cells, {.face = "Out", .codepage = "CP1252", .ascent = 9});
+       }(),
+       {"Every glyph is blank: glyphpick's records would all be zero"}},
+      {"one blank code",
+       [] {
+         Bytes font = fnt::write({}, {.face = "One", .codepage = "CP1252", .ascent = 9});
+         font[96] = 32;
+         return font;
        }(),
        {"Every glyph is blank: glyphpick's records would all be zero"}},
       {"last code below the first",
