@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes.h"
 #include "fnt.h"
 #include "io.h"
 #include "prepare.h"
@@ -125,12 +125,11 @@ int check(const std::string& font) {
 
 // A whole number from `low` to `high`, or a failure naming the option.
 int number(std::string_view text, int low, int high, const char* option) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+  const std::optional<int> value = util::whole_number(text, low, high);
+  if (!value)
     fail(std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
          std::to_string(high) + ", not " + std::string(text));
-  return value;
+  return *value;
 }
 
 [[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }

@@ -308,14 +308,11 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
       try {
         const std::unique_ptr<SourceFont> font = open_font(source, name, one.strike);
         prepare(*font, name, one);
-        fitting += (fitting.empty() ? " " : ", ") + std::to_string(n);
+        fitting += (fitting.empty() ? "" : ", ") + std::to_string(n);
       } catch (const Failure&) {
       }
     }
-    std::string message = several.what();
-    message.insert(message.rfind(" (pick one"),
-                   "; without loss:" + (fitting.empty() ? std::string(" none") : fitting));
-    throw Failure(message);
+    throw Failure(several.listing(fitting));
   }
 }
 

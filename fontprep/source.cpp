@@ -22,22 +22,29 @@ std::string formats() {
 
 namespace {
 
-// "3 fonts: 1 13 px, 2 16 px, 3 20 px"
-std::string listed(const std::string& kind, const std::vector<std::string>& items) {
-  std::string list = std::to_string(items.size()) + " " + kind + ":";
+// "x holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: 1 (pick one
+// with --strike)"
+std::string listed(const std::string& name, const std::string& kind,
+                   const std::vector<std::string>& items, std::optional<std::string> fitting) {
+  std::string list = name + " holds " + std::to_string(items.size()) + " " + kind + ":";
   for (std::size_t n = 0; n < items.size(); ++n)
     list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
-  return list;
+  if (fitting) list += "; without loss: " + (fitting->empty() ? "none" : *fitting);
+  return list + " (pick one with --strike)";
 }
 
 }  // namespace
 
 SeveralFonts::SeveralFonts(const std::string& name, const std::string& kind,
                            std::vector<std::string> items)
-    : Failure(name + " holds " + listed(kind, items) + " (pick one with --strike)"),
+    : Failure(listed(name, kind, items, std::nullopt)),
       name(name),
       kind(kind),
       items(std::move(items)) {}
+
+std::string SeveralFonts::listing(std::optional<std::string> fitting) const {
+  return listed(name, kind, items, std::move(fitting));
+}
 
 void damaged(const std::string& name, const std::string& why) {
   throw Failure(name + " is damaged: " + why);

@@ -26,6 +26,9 @@ class Failure : public std::runtime_error {
 class SeveralFonts : public Failure {
  public:
   SeveralFonts(const std::string& name, const std::string& kind, std::vector<std::string> items);
+  // The line that lists them, saying after "without loss:" which of them
+  // convert without --crop, where that is known.
+  std::string listing(std::optional<std::string> fitting = std::nullopt) const;
   std::string name;
   std::string kind;  // "fonts" or "sizes"
   std::vector<std::string> items;

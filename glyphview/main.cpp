@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "fnt.h"
 #include "font.h"
 #include "glyph_file.h"
@@ -91,15 +91,13 @@ int print(const char* text) {
 }
 
 int scale_of(const char* text) {
-  int value = 0;
-  const char* end = text + std::strlen(text);
-  const auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || value < 1 || value > picture::largest_scale) {
+  const std::optional<int> scale = util::whole_number(text, 1, picture::largest_scale);
+  if (!scale) {
     std::fprintf(stderr, "--scale takes a whole number from 1 to %d, not %s\n",
                  picture::largest_scale, text);
     std::exit(1);
   }
-  return value;
+  return *scale;
 }
 
 // The bytes of the font `file` holds, if it is an FNT 2.0 or 3.0 font: a

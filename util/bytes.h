@@ -4,8 +4,10 @@
 #define UTIL_BYTES_H
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -55,6 +57,15 @@ constexpr ByteLabel byte_label(std::uint8_t byte) {
     label.text = {'0', 'x', hex[byte >> 4], hex[byte & 15], '\0'};
   }
   return label;
+}
+
+// The whole number `text` spells, if it is one from `low` to `high`.
+inline std::optional<int> whole_number(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
 }
 
 }  // namespace util

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bytes.h"
@@ -53,6 +54,21 @@ TEST(Bytes, StartsWith) {
   EXPECT_FALSE(util::starts_with(bytes, "OTTOX"));
   EXPECT_FALSE(util::starts_with(bytes, "true"));
   EXPECT_TRUE(util::starts_with(bytes, ""));
+}
+
+TEST(Bytes, WholeNumbersWithinBounds) {
+  const std::tuple<const char*, std::optional<int>> cases[] = {
+      {"1", 1},                       // the lowest
+      {"64", 64},                     // the highest
+      {"0", std::nullopt},            // below
+      {"65", std::nullopt},           // above
+      {"4x", std::nullopt},           // more than a number
+      {"", std::nullopt},             // nothing
+      {"-1", std::nullopt},           // a sign, below
+      {" 4", std::nullopt},           // a blank first
+      {"99999999999", std::nullopt},  // past int
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(util::whole_number(text, 1, 64), value) << text;
 }
 
 TEST(Io, ReadsWholeFilesUpToALimit) {
