@@ -152,13 +152,10 @@ std::vector<std::string> check(Bytes font) {
   if (font.size() < header_size_2)
     return {"It is too short for an FNT font: " + std::to_string(font.size()) + " bytes"};
   const unsigned found_version = get(font, field::version);
-  if (found_version != version_2) {
-    char text[80];
-    std::snprintf(text, sizeof text,
-                  "Version %u.%u, not 2.0: glyphpick reads it at the wrong places",
-                  found_version >> 8, found_version & 0xFF);
-    return {text};
-  }
+  if (found_version != version_2)
+    return {"Version " + std::to_string(found_version >> 8) + "." +
+            std::to_string(found_version & 0xFF) +
+            ", not 2.0: glyphpick reads it at the wrong places"};
   const Header header = *read_header(font);
   std::vector<std::string> problems;
   if (header.vector) problems.push_back("A vector font, not a raster font");

@@ -82,13 +82,13 @@ std::optional<std::uint32_t> next_utf8(Bytes bytes, std::size_t& at) {
 
 // The cell and the glyphs' place a console font's header gives.
 struct Layout {
-  bool psf2 = false;
-  std::size_t header = 4, count = 256, width = 8, height = 0;
-  bool has_table = false;
+  bool psf2;
+  std::size_t header = 4, count, width = 8, height;
+  bool has_table;
 };
 
 Layout read_layout(Bytes bytes, const std::string& name) {
-  Layout layout;
+  Layout layout{};
   layout.psf2 = util::starts_with(bytes, psf2_magic);
   if (layout.psf2) {
     if (bytes.size() < psf2_header_size) damaged(name, "its header ends early");
@@ -172,7 +172,7 @@ std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
   return font;
 }
 
-std::string describe(Bytes) { return "a console font"; }
+Description describe(Bytes) { return {"a console font"}; }
 
 }  // namespace
 

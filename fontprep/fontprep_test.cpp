@@ -650,6 +650,8 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   dir.write("console.psf", std::string(console.begin(), console.end()));
   const Bytes gzipped = gzip(console);
   dir.write("console.psf.gz", std::string(gzipped.begin(), gzipped.end()));
+  dir.write("cut.gz", std::string(gzipped.begin(), gzipped.begin() + 20));
+  dir.write("program.exe", "MZ" + std::string(200, '\0'));
   dir.write("text", "no font\n");
   std::filesystem::create_directory(dir / "folder");
   dir.write("folder.fnt", dir.read("ready.fnt").value());
@@ -678,6 +680,10 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"BDF", "src.bdf",
        "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep src.bdf NAME converts it\n", 1},
       {"text", "text", "text is not a font\n", 1},
+      // Neither is offered to fontprep to convert.
+      {"gzip cut short", "cut.gz", "cut.gz is broken gzip data\n", 1},
+      {"a program without fonts", "program.exe",
+       "program.exe is a Windows program file holding no font fontprep reads\n", 1},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -733,6 +739,172 @@ TEST(Prepare, LongFamilyNamesAreCut) {
   const Bytes font = fontprep::convert(bytes_of(source), "src", {}).fnt;
   EXPECT_EQ(fnt::check(font), std::vector<std::string>{});
   EXPECT_EQ(std::string(font.end() - 32, font.end()), std::string(31, 'F') + '\0');
+}
+
+// An X11 PCF font of `count` glyphs, codes 33 on, each declaring the
+// metrics given and drawn from the start of a bitmap table of `bitmap_bytes`
+// zeros; no character set.
+struct PcfMetrics {
+  std::int16_t left, right, width, ascent, descent;
+};
+Bytes pcf(int count, PcfMetrics metrics, std::uint32_t bitmap_bytes = 0) {
+  Bytes tables, font;
+  const auto put = [](Bytes& to, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) to.push_back(value >> (8 * i) & 0xFF);
+  };
+  const auto put_metrics = [&](Bytes& to) {
+    for (const std::int16_t field :
+         {metrics.left, metrics.right, metrics.width, metrics.ascent, metrics.descent})
+      put(to, static_cast<std::uint16_t>(field), 2);
+    put(to, 0, 2);  // attributes
+  };
+  std::vector<std::pair<std::uint32_t, Bytes>> parts;
+  Bytes properties;  // none
+  put(properties, 0, 4), put(properties, 0, 4), put(properties, 0, 4);
+  parts.emplace_back(1 << 0, properties);
+  Bytes accelerators(12, 0);  // format, eight flags
+  put(accelerators, 10, 4), put(accelerators, 2, 4), put(accelerators, 0, 4);
+  put_metrics(accelerators), put_metrics(accelerators);
+  parts.emplace_back(1 << 1, accelerators);
+  Bytes metric_table;
+  put(metric_table, 0, 4), put(metric_table, static_cast<std::uint32_t>(count), 4);
+  for (int glyph = 0; glyph < count; ++glyph) put_metrics(metric_table);
+  parts.emplace_back(1 << 2, metric_table);
+  Bytes bitmaps;
+  put(bitmaps, 0, 4), put(bitmaps, static_cast<std::uint32_t>(count), 4);
+  for (int glyph = 0; glyph < count; ++glyph) put(bitmaps, 0, 4);
+  for (int pad = 0; pad < 4; ++pad) put(bitmaps, bitmap_bytes, 4);
+  bitmaps.resize(bitmaps.size() + bitmap_bytes);
+  parts.emplace_back(1 << 3, bitmaps);
+  Bytes encodings;
+  put(encodings, 0, 4), put(encodings, 0, 2), put(encodings, 255, 2);
+  put(encodings, 0, 2), put(encodings, 0, 2), put(encodings, 0, 2);
+  for (int code = 0; code < 256; ++code)
+    put(encodings, code >= 33 && code < 33 + count ? code - 33 : 0xFFFF, 2);
+  parts.emplace_back(1 << 5, encodings);
+  font = {0x01, 'f', 'c', 'p'};
+  put(font, static_cast<std::uint32_t>(parts.size()), 4);
+  std::uint32_t at = static_cast<std::uint32_t>(8 + 16 * parts.size());
+  for (auto& [type, table] : parts) {
+    table.resize((table.size() + 3) / 4 * 4);
+    put(font, type, 4), put(font, 0, 4), put(font, static_cast<std::uint32_t>(table.size()), 4);
+    put(font, at, 4);
+    at += static_cast<std::uint32_t>(table.size());
+  }
+  for (const auto& part : parts) font.insert(font.end(), part.second.begin(), part.second.end());
+  return font;
+}
+
+// An FNT 3.0 font of codes 32 to 255 whose glyphs are `width` by `height`
+// pixels, every one inked.
+Bytes inked_fnt3(unsigned width, unsigned height) {
+  const std::size_t codes = 224, glyph_bytes = (width + 7) / 8 * height;
+  const std::size_t table_at = fnt::header_size_3, glyphs_at = table_at + (codes + 1) * 6;
+  Bytes font(glyphs_at + codes * glyph_bytes, 0xFF);
+  std::fill(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(glyphs_at), 0);
+  fnt::put(font, fnt::field::version, fnt::version_3);
+  fnt::put(font, fnt::field::file_size, static_cast<std::uint32_t>(font.size()));
+  fnt::put(font, fnt::field::points, 10);
+  fnt::put(font, fnt::field::vertical_resolution, 96);
+  fnt::put(font, fnt::field::horizontal_resolution, 96);
+  fnt::put(font, fnt::field::ascent, height - 2);
+  fnt::put(font, fnt::field::weight, 400);
+  fnt::put(font, fnt::field::pixel_width, width);
+  fnt::put(font, fnt::field::pixel_height, height);
+  fnt::put(font, fnt::field::maximum_width, width);
+  fnt::put(font, fnt::field::average_width, width);
+  fnt::put(font, fnt::field::first_char, 32);
+  fnt::put(font, fnt::field::last_char, 255);
+  fnt::put(font, fnt::field::width_bytes, static_cast<std::uint32_t>((width + 15) / 16 * 2));
+  for (std::size_t code = 0; code <= codes; ++code) {
+    const std::span entry(font.data() + table_at + code * 6, 6);
+    entry[0] = width & 0xFF, entry[1] = width >> 8 & 0xFF;
+    const std::size_t at = glyphs_at + std::min(code, codes - 1) * glyph_bytes;
+    for (int i = 0; i < 4; ++i) entry[2 + i] = at >> (8 * i) & 0xFF;
+  }
+  return font;
+}
+
+// Fonts made to break a converter: each ends, within 1 GiB of address space
+// and 10 seconds of processor time, in a font its own --check accepts, or in
+// one line, status 1 and no file.
+TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
+  std::string grey = bdf({letter_h});
+  grey.replace(grey.find("SIZE 12 75 75"), 13, "SIZE 12 75 75 8");
+  // H's stems at full intensity, its bar at 0x7F: under half, so not ink.
+  const std::string stems = "FF000000FF\n", bar = "FF7F7F7FFF\n";
+  const std::size_t bitmap = grey.find("BITMAP\n") + 7;
+  grey.replace(bitmap, grey.find("ENDCHAR") - bitmap, stems + stems + bar + stems + stems);
+  std::string empty_records =
+      "STARTFONT 2.1\nFONT x\nSIZE 12 75 75\nFONTBOUNDINGBOX 8 12 0 -2\nCHARS 20000\n";
+  for (int record = 0; record < 20000; ++record)
+    empty_records += "STARTCHAR c\nENCODING " + std::to_string(record) +
+                     "\nSWIDTH 0 0\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+  empty_records += "ENDFONT\n";
+
+  struct Case {
+    const char* what;
+    std::string file;
+    Bytes source;
+    std::vector<std::string> options;
+    std::string err;  // for status 1; the notes for status 0 start with it
+    int status;
+  };
+  const std::vector<Case> cases = {
+      // FreeType would take 536 MB for each glyph before finding no data.
+      {"PCF glyphs of 65535 x 65534 pixels",
+       "huge.pcf",
+       pcf(5, {-32768, 32767, 8, 32767, 32767}),
+       {},
+       "huge.pcf needs more memory than fontprep gives a font (256 MiB)\n",
+       1},
+      // 224 MB of glyphs as FreeType gives them, once each.
+      {"FNT glyphs of 1024 x 1024 pixels, all inked",
+       "inked.fnt.gz",
+       gzip(inked_fnt3(1024, 1024)),
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: ",
+       1},
+      {"the same cropped",
+       "inked.fnt.gz",
+       gzip(inked_fnt3(1024, 1024)),
+       {"--crop"},
+       "Baseline on row 9 (the source's own baseline; fontprep chose the row)\n",
+       0},
+      {"BDF of 20000 empty records",
+       "empty.bdf",
+       bytes_of(empty_records),
+       {},
+       "empty.bdf has no glyph with ink for any code from 33 to 255 of CP1252\n",
+       1},
+      {"BDF of 8 bits a pixel",
+       "grey.bdf",
+       bytes_of(grey),
+       {},
+       "grey.bdf has grey pixels: those of half intensity or more are drawn as ink\n",
+       0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    kit::Scratch scratch;
+    scratch.write(test.file, std::string(test.source.begin(), test.source.end()));
+    std::vector<std::string> args = test.options;
+    args.insert(args.end(), {test.file, "made"});
+    kit::Command command{.program = FONTPREP, .args = args, .limits = {{RLIMIT_CPU, 10}}};
+#ifndef __SANITIZE_ADDRESS__
+    command.limits.emplace_back(RLIMIT_AS, rlim_t{1} << 30);
+#endif
+    const kit::Outcome outcome = kit::run(command, scratch.path());
+    EXPECT_EQ(outcome.status, test.status) << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with(test.err)) << outcome.err;
+    if (test.status == 1) {
+      EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
+    } else {
+      EXPECT_EQ(kit::run({.program = FONTPREP, .args = {"--check", "made"}}, scratch.path()).out,
+                "made.fnt is ready for glyphpick\n");
+    }
+  }
 }
 
 // AddressSanitizer reserves terabytes of address space, so a limit on it

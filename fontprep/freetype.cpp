@@ -4,11 +4,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_BITMAP_H
+#include FT_MODULE_H
 #include FT_WINFONTS_H
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "bytes.h"
 #include "codepage.h"
@@ -24,13 +27,80 @@ using Bytes = std::span<const std::uint8_t>;
 // could fit an 8 x 12 cell, and refusing it bounds the work and the memory.
 constexpr int glyph_limit = 1024;
 
-struct LibraryCloser {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+// A font where fewer than 20 are listed gives too long a line to read.
+constexpr long listed_faces = 20;
+
+// FreeType's memory, within a budget: past it FreeType's calls fail as out
+// of memory, whatever a hostile font declares.
+class Memory {
+ public:
+  Memory() : record_{.user = this, .alloc = allocate, .free = release, .realloc = reallocate} {}
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
+  FT_Memory get() { return &record_; }
+
+ private:
+  // Each block starts with its size, since FreeType frees without giving it.
+  static constexpr std::size_t prefix = alignof(std::max_align_t);
+
+  static Memory& of(FT_Memory memory) { return *static_cast<Memory*>(memory->user); }
+  static std::size_t& size_of(void* block) {
+    return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - prefix);
+  }
+  bool take(long size) {
+    if (size < 0 || static_cast<std::size_t>(size) > freetype_memory - used_) return false;
+    used_ += static_cast<std::size_t>(size);
+    return true;
+  }
+  static void* allocate(FT_Memory memory, long size) {
+    if (!of(memory).take(size)) return nullptr;
+    char* start = static_cast<char*>(std::malloc(prefix + static_cast<std::size_t>(size)));
+    if (start == nullptr) {
+      of(memory).used_ -= static_cast<std::size_t>(size);
+      return nullptr;
+    }
+    *reinterpret_cast<std::size_t*>(start) = static_cast<std::size_t>(size);
+    return start + prefix;
+  }
+  static void release(FT_Memory memory, void* block) {
+    if (block == nullptr) return;
+    of(memory).used_ -= size_of(block);
+    std::free(static_cast<char*>(block) - prefix);
+  }
+  static void* reallocate(FT_Memory memory, long, long new_size, void* block) {
+    if (block == nullptr) return allocate(memory, new_size);
+    void* moved = allocate(memory, new_size);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, block, std::min(size_of(block), static_cast<std::size_t>(new_size)));
+    release(memory, block);
+    return moved;
+  }
+
+  FT_MemoryRec_ record_;
+  std::size_t used_ = 0;
 };
+
+// A FreeType library of all its drivers, drawing on a Memory of its own.
+class Library {
+ public:
+  Library() {
+    if (FT_New_Library(memory_.get(), &library_) != 0) throw Failure("FreeType cannot start");
+    FT_Add_Default_Modules(library_);
+    FT_Set_Default_Properties(library_);
+  }
+  ~Library() { FT_Done_Library(library_); }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+  FT_Library get() const { return library_; }
+
+ private:
+  Memory memory_;
+  FT_Library library_ = nullptr;
+};
+
 struct FaceCloser {
   void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
-using Library = std::unique_ptr<FT_LibraryRec_, LibraryCloser>;
 using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
 
 // FreeType's own words for its errors, from its error header: a library
@@ -51,6 +121,13 @@ std::string freetype_reason(FT_Error error) {
   return text ? text : "FreeType error " + std::to_string(error);
 }
 
+// A font FreeType cannot read: damaged, unless it asked for more memory
+// than FreeType is given.
+[[noreturn]] void unreadable(const std::string& name, FT_Error error) {
+  if (error == FT_Err_Out_Of_Memory) needs_more_memory(name);
+  damaged(name, freetype_reason(error));
+}
+
 // iconv's name for an X11 character set: ISO8859-1 and KOI8-R as they
 // stand, IBM-CP437 as CP437, MICROSOFT-CP1251 as CP1251.
 std::string x11_codepage(std::string registry, const std::string& encoding) {
@@ -68,30 +145,55 @@ bool unicode_registry(std::string registry) {
   return registry == "ISO10646" || registry == "UCS";
 }
 
+// CPU seconds one glyph's hinting may take; a real font's takes
+// microseconds, a hostile one's runs until FreeType stops it.
+constexpr double hinting_budget = 0.1;
+
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::string hex_code(std::uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(code));
+  return text;
+}
+
 class FreeTypeFont : public SourceFont {
  public:
-  FreeTypeFont(std::string name, SourceBytes bytes, Library library, Face face, bool outline)
+  FreeTypeFont(std::string name, SourceBytes bytes, std::unique_ptr<Library> library, Face face)
       : name_(std::move(name)),
         bytes_(std::move(bytes)),
         library_(std::move(library)),
         face_(std::move(face)),
-        outline_(outline) {}
+        scalable_(FT_IS_SCALABLE(face_.get())) {}
 
-  bool outline() const override { return outline_; }
+  bool outline() const override { return scalable_; }
+  unsigned fallbacks() const override { return unhinted_.empty() ? 0 : 1; }
 
   void draw_at(int pixels) override {
-    if (FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(pixels)) != 0)
-      damaged(name_, "it cannot be drawn " + std::to_string(pixels) + " pixels high");
+    if (const FT_Error error = FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(pixels)))
+      unreadable(name_, error);
+  }
+
+  std::vector<std::string> reading_notes() const override {
+    std::vector<std::string> notes;
+    if (grey_)
+      notes.push_back(name_ + " has grey pixels: those of half intensity or more are drawn as ink");
+    if (!unhinted_.empty()) notes.push_back("Drawn without the font's hinting: " + unhinted_);
+    return notes;
   }
 
   std::optional<Glyph> glyph(std::uint32_t code) const override {
-    const FT_UInt index = FT_Get_Char_Index(face_.get(), code);
-    // Outlines are drawn in black and white, hinted as the font itself says.
-    const FT_Int32 load = outline_ ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
-    if (index == 0 || FT_Load_Glyph(face_.get(), index, load) != 0) return std::nullopt;
+    FT_UInt index = FT_Get_Char_Index(face_.get(), code_base + code);
+    // A symbol font may map its codes as they stand instead.
+    if (index == 0 && code_base != 0) index = FT_Get_Char_Index(face_.get(), code);
+    if (index == 0) return std::nullopt;
+    load(index, code);
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) return std::nullopt;
     if (bitmap.width > glyph_limit || bitmap.rows > glyph_limit ||
         std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit)
       damaged(name_,
@@ -101,23 +203,59 @@ class FreeTypeFont : public SourceFont {
                 .width = static_cast<int>(bitmap.width),
                 .height = static_cast<int>(bitmap.rows),
                 .ink = std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
-    if (bitmap.buffer == nullptr) return glyph;
-    // FreeType draws the fonts it reads top row first: a positive pitch.
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const Bytes line(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch,
-                       static_cast<std::size_t>(bitmap.pitch));
-      for (unsigned column = 0; column < bitmap.width; ++column)
-        glyph.ink[row * bitmap.width + column] = util::ink(line, column);
-    }
+    if (bitmap.buffer == nullptr || bitmap.width == 0) return glyph;
+    // Any depth, as one byte a pixel, top row first.
+    FT_Bitmap bytes;
+    FT_Bitmap_Init(&bytes);
+    const FT_Error error = FT_Bitmap_Convert(library_->get(), &bitmap, &bytes, 1);
+    if (error == 0)
+      for (unsigned row = 0; row < bytes.rows; ++row)
+        for (unsigned column = 0; column < bytes.width; ++column) {
+          const unsigned level = bytes.buffer[row * static_cast<unsigned>(bytes.pitch) + column];
+          grey_ |= level != 0 && level + 1 != bytes.num_grays;
+          glyph.ink[row * bytes.width + column] = 2 * level >= bytes.num_grays;
+        }
+    FT_Bitmap_Done(library_->get(), &bytes);
+    if (error != 0) undrawable(code, error);
     return glyph;
   }
 
+  std::uint32_t code_base = 0;  // added to each code: U+F000 for a symbol font
+
  private:
+  [[noreturn]] void undrawable(std::uint32_t code, FT_Error error) const {
+    if (error == FT_Err_Out_Of_Memory) needs_more_memory(name_);
+    throw Failure(name_ + " cannot draw its glyph " + hex_code(code) + ": " +
+                  freetype_reason(error));
+  }
+
+  // Loads and draws glyph `index` in black and white, as the font's own
+  // hinting says; where that fails or does not end, every glyph from then
+  // on is drawn without it.
+  void load(FT_UInt index, std::uint32_t code) const {
+    // A scalable font draws from its outlines what a strike lacks.
+    const FT_Int32 render = scalable_ ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    if (unhinted_.empty()) {
+      const double start = cpu_seconds();
+      const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
+      const bool slow = cpu_seconds() - start > hinting_budget;
+      if (error == 0 && !slow) return;
+      if (!scalable_ || error == FT_Err_Out_Of_Memory) undrawable(code, error);
+      unhinted_ = "the hinting of glyph " + hex_code(code) +
+                  (slow ? " takes too long (its program does not end)"
+                        : " fails (" + freetype_reason(error) + ")");
+    }
+    if (const FT_Error error = FT_Load_Glyph(face_.get(), index, render | FT_LOAD_NO_HINTING))
+      undrawable(code, error);
+  }
+
   std::string name_;
   SourceBytes bytes_;  // FreeType reads the face from these
-  Library library_;
+  std::unique_ptr<Library> library_;
   Face face_;
-  bool outline_;
+  bool scalable_;
+  mutable bool grey_ = false;
+  mutable std::string unhinted_;  // why hinting was given up, if it was
 };
 
 Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string& name) {
@@ -126,7 +264,7 @@ Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string
       FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);
   if (error == FT_Err_Unknown_File_Format)
     throw Failure(name + " holds no font that fontprep reads (a vector font, perhaps)");
-  if (error != 0) damaged(name, freetype_reason(error));
+  if (error != 0) unreadable(name, error);
   return Face(face);
 }
 
@@ -138,7 +276,7 @@ std::string pixels(int height) { return std::to_string(height) + " px"; }
 std::vector<std::string> describe_faces(FT_Library library, Bytes bytes, long faces,
                                         const std::string& name) {
   std::vector<std::string> items, details;
-  for (long index = 0; index < faces; ++index) {
+  for (long index = 0; index < std::min(faces, listed_faces); ++index) {
     const Face face = open_face(library, bytes, index, name);
     const std::string style = face->style_name ? face->style_name : "?";
     const bool bitmap = face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face.get());
@@ -171,7 +309,8 @@ Face pick_face(FT_Library library, Bytes bytes, const std::string& name,
   Face face = open_face(library, bytes, 0, name);
   const long faces = face->num_faces;
   if (faces == 1) return face;
-  if (!strike) throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name));
+  if (!strike)
+    throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name), faces);
   if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
   return open_face(library, bytes, *strike - 1, name);
 }
@@ -185,9 +324,9 @@ void pick_size(FT_Face face, const std::string& name, std::optional<int> strike,
   if (!one_of_several_faces) {
     if (strikes > 1 && !strike) {
       std::vector<std::string> items;
-      for (int index = 0; index < strikes; ++index)
+      for (int index = 0; index < std::min(strikes, static_cast<int>(listed_faces)); ++index)
         items.push_back(pixels(face->available_sizes[index].height));
-      throw SeveralFonts(name, "sizes", items);
+      throw SeveralFonts(name, "sizes", items, strikes);
     }
     if (strike) {
       if (strikes <= 1) refuse_other_strikes(name, strike);
@@ -197,20 +336,31 @@ void pick_size(FT_Face face, const std::string& name, std::optional<int> strike,
     }
   }
   if (!FT_IS_SCALABLE(face) && strikes < 1) damaged(name, "it has neither outlines nor bitmaps");
-  if (strikes > 0 && FT_Select_Size(face, size_index) != 0)
-    damaged(name, "its bitmap size cannot be used");
+  if (strikes > 0)
+    if (const FT_Error error = FT_Select_Size(face, size_index)) unreadable(name, error);
 }
 
+// The first code of the characters a symbol font maps: code c of such a
+// font is its character U+F000 + c.
+constexpr std::uint32_t symbol_base = 0xF000;
+
 // What the face's codes mean, from its own character set, and the character
-// map that gives them.
-void choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
+// map that gives them; for a symbol font, the base its codes are mapped from.
+std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
   std::string codepage;
+  std::uint32_t code_base = 0;
   const char* encoding = nullptr;
   const char* registry = nullptr;
   FT_WinFNT_HeaderRec header;
   if (FT_IS_SFNT(face)) {
-    // TrueType and OpenType fonts map Unicode, where they have such a map.
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) codepage = "UNICODE";
+    // TrueType and OpenType fonts map Unicode, where they have such a map;
+    // else symbols, or the Macintosh's own characters.
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
+      codepage = "UNICODE";
+    else if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
+      code_base = symbol_base;
+    else if (FT_Select_Charmap(face, FT_ENCODING_APPLE_ROMAN) == 0)
+      codepage = "MACINTOSH";
   } else if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && encoding && registry) {
     codepage = unicode_registry(registry) ? "UNICODE" : x11_codepage(registry, encoding);
   } else if (FT_Get_WinFNT_Header(face, &header) == 0) {
@@ -218,7 +368,8 @@ void choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
   }
   // A BDF or PCF font of a Unicode set that FreeType does not know as one
   // (UCS-4, a lowercase name) maps its codes as they stand, as any other.
-  const bool mapped = codepage == "UNICODE" && face->charmap != nullptr;
+  const bool mapped = (codepage == "UNICODE" || codepage == "MACINTOSH" || code_base != 0) &&
+                      face->charmap != nullptr;
   if (!mapped && (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0))
     damaged(name, "it has no character map");
   if (codepage == "UNICODE") {
@@ -227,6 +378,7 @@ void choose_encoding(FT_Face face, const std::string& name, SourceFont& font) {
     font.encoding = Encoding::codepage;
     font.codepage = codepage;
   }
+  return code_base;
 }
 
 // What FreeType is given: X11, Windows, TrueType and OpenType fonts.
@@ -248,48 +400,43 @@ bool recognises(Bytes bytes) {
          });
 }
 
-std::string describe(Bytes bytes) {
+Description describe(Bytes bytes) {
   if (const auto header = fnt::read_header(bytes))
-    return header->version == fnt::version_3 ? "an FNT 3.0 font" : "an FNT 2.0 font";
-  if (util::starts_with(bytes, "STARTFONT")) return "an X11 BDF font";
-  if (util::starts_with(bytes, magics[1])) return "an X11 PCF font";
+    return {header->version == fnt::version_3 ? "an FNT 3.0 font" : "an FNT 2.0 font"};
+  if (util::starts_with(bytes, "STARTFONT")) return {"an X11 BDF font"};
+  if (util::starts_with(bytes, magics[1])) return {"an X11 PCF font"};
   if (util::starts_with(bytes, "MZ")) {
     // How many fonts FreeType finds in it, by opening none of them.
-    FT_Library library = nullptr;
+    const Library library;
     FT_Face face = nullptr;
     long count = -1;
-    if (FT_Init_FreeType(&library) == 0) {
-      if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
-                             &face) == 0) {
-        count = face->num_faces;
-        FT_Done_Face(face);
-      }
-      FT_Done_FreeType(library);
+    if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
+                           &face) == 0) {
+      count = face->num_faces;
+      FT_Done_Face(face);
     }
-    if (count < 0) return "a Windows program file holding no font fontprep reads";
-    return "a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts");
+    if (count < 0) return {"a Windows program file holding no font fontprep reads", false};
+    return {"a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts")};
   }
-  return "a TrueType or OpenType font";
+  return {"a TrueType or OpenType font"};
 }
 
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
                                  std::optional<int> strike) {
   if (const auto header = fnt::read_header(bytes); header && header->vector)
     throw Failure(name + " is a vector font; fontprep reads bitmap and outline fonts only");
-  FT_Library raw_library = nullptr;
-  if (FT_Init_FreeType(&raw_library) != 0) throw Failure("FreeType cannot start");
-  Library library(raw_library);
-
-  Face face = pick_face(library.get(), bytes, name, strike);
+  auto library = std::make_unique<Library>();
+  Face face = pick_face(library->get(), bytes, name, strike);
   pick_size(face.get(), name, strike, face->num_faces > 1);
-  // An outline font with bitmap strikes is drawn from its strike.
-  const bool outline = FT_IS_SCALABLE(face.get()) && face->num_fixed_sizes == 0;
   const std::string family = face->family_name ? face->family_name : "";
   FT_Face raw_face = face.get();
-  auto font = std::make_unique<FreeTypeFont>(name, std::move(bytes), std::move(library),
-                                             std::move(face), outline);
+  auto font =
+      std::make_unique<FreeTypeFont>(name, std::move(bytes), std::move(library), std::move(face));
   font->family = family;
-  choose_encoding(raw_face, name, *font);
+  // An outline font with bitmap strikes is drawn from its strike, unless a
+  // size is asked for.
+  font->strike_selected = FT_IS_SCALABLE(raw_face) && raw_face->num_fixed_sizes > 0;
+  font->code_base = choose_encoding(raw_face, name, *font);
   return font;
 }
 

@@ -106,12 +106,12 @@ int check(const std::string& font) {
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
   if (!header || header->version != fnt::version_2) {
-    const std::string what = fontprep::describe(bytes);
-    if (what == "not a font")
-      std::printf("%s is not a font\n", path.c_str());
+    const fontprep::Description description = fontprep::describe(bytes);
+    if (!description.convertible)
+      std::printf("%s is %s\n", path.c_str(), description.what.c_str());
     else
       std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", path.c_str(),
-                  what.c_str(), path.c_str());
+                  description.what.c_str(), path.c_str());
     flush_standard_output();
     return 1;
   }

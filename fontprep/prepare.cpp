@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <map>
 
@@ -23,58 +24,110 @@ constexpr int first_baseline_code = 33;
 constexpr int last_baseline_code = 126;
 constexpr int preferred_baseline = 9;
 
-// A set pixel of a glyph: its column, counted from the cell's left edge,
-// and its row relative to the baseline row: 0 on it, -1 above it.
-struct Pixel {
-  int x;
-  int dy;
-};
-using Pixels = std::vector<Pixel>;
 using Mapping = std::array<std::optional<std::uint32_t>, codes>;
 
 std::string label(int code) {
   return std::string(util::byte_label(static_cast<std::uint8_t>(code)).view());
 }
 
-// The glyph's pixels, its top row `top` rows above the baseline. A glyph
-// whose ink leaves columns 0 to 7 but fits in 8 columns moves by the least
-// that brings it in.
-Pixels place(const Glyph& glyph, int top) {
-  Pixels pixels;
-  for (int row = 0; row < glyph.height; ++row)
-    for (int column = 0; column < glyph.width; ++column)
-      if (glyph.set(column, row)) pixels.push_back({glyph.left + column, row - top + 1});
-  if (pixels.empty()) return pixels;
-  const auto [least, most] = std::ranges::minmax(pixels, {}, &Pixel::x);
-  const int width = most.x - least.x + 1;
-  int shift = 0;
-  if (width <= cell_width && least.x < 0) shift = -least.x;
-  if (width <= cell_width && most.x >= cell_width) shift = cell_width - 1 - most.x;
-  for (Pixel& pixel : pixels) pixel.x += shift;
-  return pixels;
-}
-
 bool kept_row(int row) { return row >= first_kept_row && row <= last_kept_row; }
 bool kept_column(int x) { return x >= 0 && x < cell_width; }
-bool lost(Pixel pixel, int baseline) {
-  return !kept_row(baseline + pixel.dy) || !kept_column(pixel.x);
-}
 
-int lost_rows(const Pixels& pixels, int baseline) {
-  return static_cast<int>(
-      std::ranges::count_if(pixels, [&](Pixel p) { return !kept_row(baseline + p.dy); }));
+// A glyph's ink placed in its cell, each pixel's row counted from the
+// baseline row (0 on it, -1 above it), and kept only as far as some
+// baseline could keep it: what lies farther is counted, not stored, so a
+// glyph of any size takes the same little memory.
+struct Ink {
+  // Rows from `reach` above the baseline to `reach` below it can be kept.
+  static constexpr int reach = last_kept_row - first_kept_row;
+  static constexpr std::size_t window = 2 * reach + 1;
+
+  std::array<std::uint8_t, window> kept_columns{};  // by row, columns 0 to 7, MSB first
+  std::array<int, window> beyond_columns{};         // by row, pixels left or right of the cell
+  int beyond_rows = 0;                              // pixels no baseline keeps
+  bool wide = false;                                // some pixel lies outside columns 0 to 7
+  std::optional<int> top, bottom;                   // the highest and lowest inked rows
+
+  bool empty() const { return !top; }
+
+  void add(int x, int dy) {
+    top = std::min(top.value_or(dy), dy);
+    bottom = std::max(bottom.value_or(dy), dy);
+    wide |= !kept_column(x);
+    if (dy < -reach || dy > reach) {
+      ++beyond_rows;
+    } else if (kept_column(x)) {
+      kept_columns[static_cast<std::size_t>(dy + reach)] |= static_cast<std::uint8_t>(0x80 >> x);
+    } else {
+      ++beyond_columns[static_cast<std::size_t>(dy + reach)];
+    }
+  }
+
+  // The pixels of window row `index`.
+  int pixels(std::size_t index) const {
+    return std::popcount(kept_columns[index]) + beyond_columns[index];
+  }
+  static int row(std::size_t index, int baseline) {
+    return baseline + static_cast<int>(index) - reach;
+  }
+
+  // The pixels outside the kept rows with the baseline on row `baseline`.
+  int lost_rows(int baseline) const {
+    int lost = beyond_rows;
+    for (std::size_t index = 0; index < window; ++index)
+      if (!kept_row(row(index, baseline))) lost += pixels(index);
+    return lost;
+  }
+  // Those and the pixels outside the kept columns.
+  int lost(int baseline) const {
+    int lost = lost_rows(baseline);
+    for (std::size_t index = 0; index < window; ++index)
+      if (kept_row(row(index, baseline))) lost += beyond_columns[index];
+    return lost;
+  }
+  // Whether the glyph loses nothing with the baseline on row `baseline`,
+  // or else on some row.
+  bool fits(std::optional<int> baseline) const {
+    if (baseline) return lost(*baseline) == 0;
+    for (int row = first_kept_row; row <= last_kept_row; ++row)
+      if (lost(row) == 0) return true;
+    return false;
+  }
+};
+
+// The glyph's ink, its top row `top` rows above the baseline. A glyph whose
+// ink leaves columns 0 to 7 but fits in 8 columns moves by the least that
+// brings it in.
+Ink place(const Glyph& glyph, int top) {
+  std::optional<int> least, most;
+  for (int row = 0; row < glyph.height; ++row)
+    for (int column = 0; column < glyph.width; ++column)
+      if (glyph.set(column, row)) {
+        least = std::min(least.value_or(glyph.left + column), glyph.left + column);
+        most = std::max(most.value_or(glyph.left + column), glyph.left + column);
+      }
+  Ink ink;
+  if (!least) return ink;
+  const int width = *most - *least + 1;
+  int shift = 0;
+  if (width <= cell_width && *least < 0) shift = -*least;
+  if (width <= cell_width && *most >= cell_width) shift = cell_width - 1 - *most;
+  for (int row = 0; row < glyph.height; ++row)
+    for (int column = 0; column < glyph.width; ++column)
+      if (glyph.set(column, row)) ink.add(glyph.left + column + shift, row - top + 1);
+  return ink;
 }
 
 // The baseline row that loses the fewest pixels of the ASCII signs; of
 // rows equally good, the one nearest row 9, and of two equally near, the
 // upper one.
-int choose_baseline(const std::array<Pixels, codes>& glyphs) {
+int choose_baseline(const std::array<Ink, codes>& glyphs) {
   int best = first_kept_row;
   int best_loss = -1;
   for (int baseline = first_kept_row; baseline <= last_kept_row; ++baseline) {
     int loss = 0;
     for (int code = first_baseline_code; code <= last_baseline_code; ++code)
-      loss += lost_rows(glyphs[code - first_code], baseline);
+      loss += glyphs[code - first_code].lost_rows(baseline);
     const auto distance = [](int row) { return std::abs(row - preferred_baseline); };
     if (best_loss < 0 || loss < best_loss ||
         (loss == best_loss && distance(baseline) < distance(best))) {
@@ -133,20 +186,35 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
 // The glyphs of codes 32 to 255 placed on their origin and baseline, and the
 // codes that have none.
 struct Layout {
-  std::array<Pixels, codes> glyphs;
+  std::array<Ink, codes> glyphs;
   std::string missing;
+  bool cut_short = false;  // a glyph loses pixels wherever the baseline lies
 };
 
-Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift) {
+// Lays the glyphs out; with `fitting`, the options of a search for a size
+// that loses nothing, only as far as the first glyph that loses pixels with
+// any baseline the options allow, so that a size too large costs a glyph or
+// two to rule out.
+Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift,
+               const Options* fitting = nullptr) {
+  const unsigned fallbacks = font.fallbacks();
   Layout layout;
   for (int code = first_code; code <= last_code; ++code) {
     std::optional<Glyph> glyph;
     if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
-    if (glyph)
-      layout.glyphs[code - first_code] = place(*glyph, glyph->top + shift);
-    else
+    if (!glyph) {
       layout.missing += " " + label(code);
+      continue;
+    }
+    Ink& ink = layout.glyphs[code - first_code];
+    ink = place(*glyph, glyph->top + shift);
+    if (fitting && code > first_code && !ink.fits(fitting->baseline)) {
+      layout.cut_short = true;
+      break;
+    }
   }
+  // Glyphs drawn before the font changed its way of drawing are drawn again.
+  if (font.fallbacks() != fallbacks) return lay_out(font, mapped, shift, fitting);
   return layout;
 }
 
@@ -159,12 +227,11 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
                                 int largest = largest_size) {
   for (int size = largest; size >= smallest_size; --size) {
     font.draw_at(size);
-    const Layout layout = lay_out(font, mapped, 0);
+    const Layout layout = lay_out(font, mapped, 0, &options);
+    if (layout.cut_short) continue;
     const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
-    const bool fits =
-        std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(), [&](const Pixels& glyph) {
-          return std::ranges::none_of(glyph, [&](Pixel pixel) { return lost(pixel, baseline); });
-        });
+    const bool fits = std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+                                  [&](const Ink& glyph) { return glyph.lost(baseline) == 0; });
     if (fits) return size;
   }
   return std::nullopt;
@@ -179,6 +246,7 @@ void choose_size(SourceFont& font, const Mapping& mapped, const std::string& nam
       throw Failure(name + " is a bitmap font of its own size: --size is for outline fonts");
     return;
   }
+  if (font.strike_selected && !options.size) return;
   const std::optional<int> size = options.size ? options.size : fitting_size(font, mapped, options);
   if (!size)
     throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
@@ -198,17 +266,13 @@ struct Raster {
 Raster rasterize(const Layout& layout, int baseline) {
   Raster raster;
   for (int code = first_code; code <= last_code; ++code) {
-    int lost_here = 0;
-    bool out_of_rows = false, out_of_columns = false;
-    for (const Pixel pixel : layout.glyphs[code - first_code]) {
-      const int row = baseline + pixel.dy;
-      out_of_rows |= !kept_row(row);
-      out_of_columns |= !kept_column(pixel.x);
-      if (lost(pixel, baseline)) {
-        ++lost_here;
-        continue;
-      }
-      raster.cells[code - first_code][row] |= static_cast<std::uint8_t>(0x80 >> pixel.x);
+    const Ink& ink = layout.glyphs[code - first_code];
+    const int lost_here = ink.lost(baseline);
+    const bool out_of_rows = ink.lost_rows(baseline) > 0, out_of_columns = ink.wide;
+    for (std::size_t index = 0; index < Ink::window; ++index) {
+      const int row = Ink::row(index, baseline);
+      if (!kept_row(row) || ink.kept_columns[index] == 0) continue;
+      raster.cells[code - first_code][row] |= ink.kept_columns[index];
       raster.inked |= code > first_code;
     }
     if (out_of_rows) raster.lost_vertically += " " + label(code);
@@ -225,19 +289,19 @@ Raster rasterize(const Layout& layout, int baseline) {
 // size for an outline font.
 std::string vertical_refusal(const Layout& layout, const std::string& losing, SourceFont& font,
                              const Mapping& mapped, const Options& options) {
-  std::optional<Pixel> top, bottom;
+  std::optional<int> top, bottom;
   int top_code = first_code, bottom_code = first_code;
-  for (int code = first_code; code <= last_code; ++code)
-    for (const Pixel pixel : layout.glyphs[code - first_code]) {
-      if (!top || pixel.dy < top->dy) top = pixel, top_code = code;
-      if (!bottom || pixel.dy > bottom->dy) bottom = pixel, bottom_code = code;
-    }
+  for (int code = first_code; code <= last_code; ++code) {
+    const Ink& ink = layout.glyphs[code - first_code];
+    if (ink.empty()) continue;
+    if (!top || *ink.top < *top) top = ink.top, top_code = code;
+    if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
+  }
   const std::string refusal = "Glyphs would lose pixels outside rows 2 to 10:" + losing;
-  const int rows = bottom->dy - top->dy + 1;
+  const int rows = *bottom - *top + 1;
   const int kept = last_kept_row - first_kept_row + 1;
   if (rows <= kept) {
-    const int row =
-        std::clamp(preferred_baseline, first_kept_row - top->dy, last_kept_row - bottom->dy);
+    const int row = std::clamp(preferred_baseline, first_kept_row - *top, last_kept_row - *bottom);
     return refusal + " (use --baseline " + std::to_string(row) + " or --crop)";
   }
   std::string advice = "--crop";
@@ -272,7 +336,7 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   choose_size(font, mapped, name, options, prepared.notes);
   const Layout layout = lay_out(font, mapped, shift);
   if (std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
-                  [](const Pixels& glyph) { return glyph.empty(); }))
+                  [](const Ink& glyph) { return glyph.empty(); }))
     throw Failure(name + " has no glyph with ink for any code from 33 to 255 of " +
                   options.codepage);
   const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
@@ -284,6 +348,7 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
                   " (use --crop)");
   if (!raster.inked)
     throw Failure(name + " keeps no ink in rows 2 to 10 for any code from 33 to 255");
+  for (std::string& note : font.reading_notes()) prepared.notes.push_back(std::move(note));
   prepared.notes.push_back(baseline_note(baseline, font, options));
   if (!raster.lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + raster.lost_counts);
   if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);

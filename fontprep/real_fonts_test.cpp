@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fnt.h"
 #include "prepare.h"
 #include "run.h"
 
@@ -295,6 +297,134 @@ TEST(RealFonts, DefaultSizeIsTheLargestThatLosesNothing) {
     EXPECT_EQ(larger.status, 1);
     EXPECT_TRUE(larger.err.starts_with("Glyphs would lose pixels")) << larger.err;
   }
+}
+
+// A TrueType font's bytes with its tables changed: big-endian fields, a
+// table found by its tag in the table directory.
+struct TrueType {
+  std::string bytes;
+
+  std::uint32_t get(std::size_t at, int width) const {
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+  }
+  void put(std::size_t at, int width, std::uint32_t value) {
+    for (int i = width; i-- > 0; value >>= 8) bytes[at + i] = static_cast<char>(value & 0xFF);
+  }
+  // The directory record of table `tag`: tag, checksum, offset, length.
+  std::size_t record(std::string_view tag) const {
+    for (std::size_t n = 0, at = 12; n < get(4, 2); ++n, at += 16)
+      if (bytes.compare(at, 4, tag) == 0) return at;
+    throw std::runtime_error("no table " + std::string(tag));
+  }
+  void fill(std::string_view tag, char byte) {
+    const std::size_t at = record(tag);
+    std::fill_n(bytes.begin() + get(at + 8, 4), get(at + 12, 4), byte);
+  }
+  // Gives each character map of platform and encoding `from` those of `to`.
+  void remap(std::pair<int, int> from, std::pair<int, int> to) {
+    const std::size_t cmap = get(record("cmap") + 8, 4);
+    for (std::size_t n = 0, at = cmap + 4; n < get(cmap + 2, 2); ++n, at += 8)
+      if (static_cast<int>(get(at, 2)) == from.first &&
+          static_cast<int>(get(at + 2, 2)) == from.second)
+        put(at, 2, to.first), put(at + 2, 2, to.second);
+  }
+  // A collection of `count` fonts, each this one.
+  std::string collection(std::uint32_t count) const {
+    const std::uint32_t header = 12 + 4 * count;
+    TrueType moved = *this;
+    for (std::size_t n = 0, at = 12; n < get(4, 2); ++n, at += 16)
+      moved.put(at + 8, 4, get(at + 8, 4) + header);
+    TrueType head{std::string(header, '\0')};
+    head.bytes.replace(0, 4, "ttcf");
+    head.put(4, 2, 1), head.put(8, 4, count);
+    for (std::uint32_t n = 0; n < count; ++n) head.put(12 + 4 * n, 4, header);
+    return head.bytes + moved.bytes;
+  }
+};
+
+// TrueType fonts made from a real one to be hard to read: each ends in the
+// font it should give or in one line naming what is wrong.
+TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  const TrueType original{kit::slurp(liberation_mono)};
+  // Its character maps are Unicode (0, 3), Macintosh Roman (1, 0) and
+  // Windows Unicode (3, 1); platform 4 is one no reader knows.
+  TrueType mac = original, symbol = original, unhinted = original, undrawable = original;
+  mac.remap({0, 3}, {4, 3}), mac.remap({3, 1}, {4, 1});
+  symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
+  unhinted.fill("prep", 0x28);    // an opcode that does not exist
+  undrawable.fill("glyf", 0x7F);  // every glyph of 32639 contours and no points
+
+  kit::Scratch dir;
+  dir.write("original.ttf", original.bytes);
+  const std::vector<std::string> options = {"--crop", "--size", "9"};
+  const auto made = [&](const std::string& source, const std::string& name) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {source, name});
+    return fontprep(dir, args);
+  };
+  ASSERT_EQ(made("original.ttf", "original").status, 0);
+  const std::string original_fnt = *dir.read("original.fnt");
+  const auto cells = [](const std::string& font, int first, int last) {
+    return font.substr(fnt::header_size_2 + 225 * fnt::entry_size_2 + (first - 32) * 12,
+                       (last - first + 1) * 12);
+  };
+
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string err;    // what the run's standard error starts with
+    int same_from = 0;  // codes from this one to 255 are drawn as by the original
+  };
+  const std::vector<Case> cases = {
+      // Read through its Macintosh map: é is byte 0x8E there, 0xE9 here.
+      {"Macintosh map only", mac.bytes, "Baseline on row 8", 0xC0},
+      // A symbol font's codes are its own, here those of Latin-1.
+      {"symbol map only", symbol.bytes,
+       "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n", 0xA0},
+      {"hinting that fails", unhinted.bytes,
+       "Drawn without the font's hinting: the hinting of glyph 0x20 fails (invalid opcode)\n"},
+      {"glyphs that cannot be drawn", undrawable.bytes,
+       "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("made.ttf", test.source);
+    std::filesystem::remove(dir / "made.fnt");
+    const kit::Outcome outcome = made("made.ttf", "made");
+    EXPECT_TRUE(outcome.err.starts_with(test.err)) << outcome.err;
+    if (test.err.find("cannot") != std::string::npos) {
+      EXPECT_EQ(outcome, (kit::Outcome{.err = test.err, .status = 1}));
+      EXPECT_EQ(dir.read("made.fnt"), std::nullopt);
+      continue;
+    }
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(fontprep(dir, {"--check", "made"}).out, "made.fnt is ready for glyphpick\n");
+    if (test.same_from != 0) {
+      EXPECT_EQ(cells(*dir.read("made.fnt"), test.same_from, 255),
+                cells(original_fnt, test.same_from, 255));
+    }
+  }
+
+  // A collection lists 20 of its fonts and counts the rest, and any one of
+  // them can be picked.
+  dir.write("many.ttc", original.collection(2000));
+  const kit::Outcome listed = fontprep(dir, {"many.ttc", "made"});
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_TRUE(listed.err.starts_with("many.ttc holds 2000 fonts: 1 Regular, 2 Regular,"));
+  EXPECT_TRUE(
+      listed.err.ends_with(", 20 Regular and 1980 more; without loss: 1, 2, 3, 4, 5, 6, "
+                           "7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 (pick one "
+                           "with --strike)\n"))
+      << listed.err;
+  ASSERT_EQ(made("many.ttc", "made").status, 1);
+  std::vector<std::string> picked = options;
+  picked.insert(picked.end(), {"--strike", "2000", "many.ttc", "made"});
+  ASSERT_EQ(fontprep(dir, picked).status, 0);
+  EXPECT_EQ(dir.read("made.fnt"), original_fnt);
 }
 
 // An OpenType font of bitmap strikes: --strike picks the size.

@@ -25,10 +25,13 @@ namespace {
 // "x holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: 1 (pick one
 // with --strike)"
 std::string listed(const std::string& name, const std::string& kind,
-                   const std::vector<std::string>& items, std::optional<std::string> fitting) {
-  std::string list = name + " holds " + std::to_string(items.size()) + " " + kind + ":";
+                   const std::vector<std::string>& items, long count,
+                   std::optional<std::string> fitting) {
+  std::string list = name + " holds " + std::to_string(count) + " " + kind + ":";
   for (std::size_t n = 0; n < items.size(); ++n)
     list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
+  if (static_cast<long>(items.size()) < count)
+    list += " and " + std::to_string(count - static_cast<long>(items.size())) + " more";
   if (fitting) list += "; without loss: " + (fitting->empty() ? "none" : *fitting);
   return list + " (pick one with --strike)";
 }
@@ -36,18 +39,24 @@ std::string listed(const std::string& name, const std::string& kind,
 }  // namespace
 
 SeveralFonts::SeveralFonts(const std::string& name, const std::string& kind,
-                           std::vector<std::string> items)
-    : Failure(listed(name, kind, items, std::nullopt)),
+                           std::vector<std::string> items, long count)
+    : Failure(listed(name, kind, items, count, std::nullopt)),
       name(name),
       kind(kind),
-      items(std::move(items)) {}
+      items(std::move(items)),
+      count(count) {}
 
 std::string SeveralFonts::listing(std::optional<std::string> fitting) const {
-  return listed(name, kind, items, std::move(fitting));
+  return listed(name, kind, items, count, std::move(fitting));
 }
 
 void damaged(const std::string& name, const std::string& why) {
   throw Failure(name + " is damaged: " + why);
+}
+
+void needs_more_memory(const std::string& name) {
+  throw Failure(name + " needs more memory than fontprep gives a font (" +
+                std::to_string(freetype_memory >> 20) + " MiB)");
 }
 
 void no_such_strike(const std::string& name, long count, const std::string& what, int strike) {
@@ -59,20 +68,22 @@ void refuse_other_strikes(const std::string& name, std::optional<int> strike) {
   if (strike && *strike != 1) no_such_strike(name, 1, "font", *strike);
 }
 
-std::string describe(SourceBytes bytes) {
+Description describe(SourceBytes bytes) {
   std::string compressed;
   try {
     if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
       compressed = "a gzip-compressed ";
     bytes = gunzip(std::move(bytes), "");
   } catch (const Failure&) {
-    return "broken gzip data";
+    return {"broken gzip data", false};
   }
   const auto reader = std::ranges::find_if(
       readers, [&](const Reader* candidate) { return candidate->recognises(bytes); });
-  if (reader == readers.end()) return "not a font";
-  const std::string what = (*reader)->describe(bytes);
-  return compressed.empty() ? what : compressed + what.substr(what.find(' ') + 1);
+  if (reader == readers.end()) return {"not a font", false};
+  Description description = (*reader)->describe(bytes);
+  if (!compressed.empty())
+    description.what = compressed + description.what.substr(description.what.find(' ') + 1);
+  return description;
 }
 
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,

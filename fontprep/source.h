@@ -25,13 +25,16 @@ class Failure : public std::runtime_error {
 // what they are, a short text each ("13 px").
 class SeveralFonts : public Failure {
  public:
-  SeveralFonts(const std::string& name, const std::string& kind, std::vector<std::string> items);
+  // `count` of them in all, of which the first `items` are described.
+  SeveralFonts(const std::string& name, const std::string& kind, std::vector<std::string> items,
+               long count);
   // The line that lists them, saying after "without loss:" which of them
   // convert without --crop, where that is known.
   std::string listing(std::optional<std::string> fitting = std::nullopt) const;
   std::string name;
   std::string kind;  // "fonts" or "sizes"
   std::vector<std::string> items;
+  long count;
 };
 
 // A glyph's set pixels, placed relative to its origin: column `left` is the
@@ -60,12 +63,22 @@ enum class Encoding {
 class SourceFont {
  public:
   virtual ~SourceFont() = default;
-  // The glyph of character code `code`, if the font has one.
+  // The glyph of character code `code`, if the font has one. Throws Failure
+  // for a glyph it has but cannot draw.
   virtual std::optional<Glyph> glyph(std::uint32_t code) const = 0;
   // An outline font is drawn at a size in pixels, set before its glyphs are
   // asked for; a bitmap font has the one size it was drawn at.
   virtual bool outline() const { return false; }
   virtual void draw_at(int /*pixels*/) {}
+  // A count of the times the font fell back to a plainer way of drawing:
+  // glyphs drawn before it changed are drawn again.
+  virtual unsigned fallbacks() const { return 0; }
+  // What the reader did that the user should know, such as a fallback.
+  virtual std::vector<std::string> reading_notes() const { return {}; }
+
+  // An outline font that also holds a bitmap strike, selected to draw from
+  // unless another size is asked for.
+  bool strike_selected = false;
 
   std::string family;
   Encoding encoding = Encoding::unknown;
@@ -77,12 +90,19 @@ class SourceFont {
 
 using SourceBytes = std::vector<std::uint8_t>;
 
+// What a file is, for a person ("a console font", "a .fon file holding 3
+// fonts", "not a font"), and whether fontprep may convert it.
+struct Description {
+  std::string what;
+  bool convertible = true;
+};
+
 // A reader of one family of formats.
 struct Reader {
   std::string_view formats;  // as the refusal of an unknown format lists them
   bool (*recognises)(std::span<const std::uint8_t> bytes);
   // What recognised bytes are, as describe() says it.
-  std::string (*describe)(std::span<const std::uint8_t> bytes);
+  Description (*describe)(std::span<const std::uint8_t> bytes);
   // Opens the font in `bytes`, the contents of the file `name`; `strike`
   // (counted from 1) picks one font of several. Throws Failure.
   std::unique_ptr<SourceFont> (*open)(SourceBytes bytes, const std::string& name,
@@ -95,6 +115,9 @@ extern const Reader freetype_reader;
 // At most this many bytes of a source are read, compressed or not.
 inline constexpr std::size_t source_limit = 64 << 20;
 
+// The most memory FreeType is given to read one source.
+inline constexpr std::size_t freetype_memory = std::size_t{256} << 20;
+
 // Decompresses gzip data, refusing more than source_limit bytes of it; any
 // other data comes back unchanged.
 SourceBytes gunzip(SourceBytes bytes, const std::string& name);
@@ -104,12 +127,12 @@ SourceBytes gunzip(SourceBytes bytes, const std::string& name);
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike);
 
-// What the bytes of a file are, for a person: "a console font", "a .fon
-// file holding 3 fonts", "not a font".
-std::string describe(SourceBytes bytes);
+// What the bytes of a file are.
+Description describe(SourceBytes bytes);
 
 // Failures the readers share.
 [[noreturn]] void damaged(const std::string& name, const std::string& why);
+[[noreturn]] void needs_more_memory(const std::string& name);
 // "x holds 3 fonts: there is no font 4 to pick with --strike".
 [[noreturn]] void no_such_strike(const std::string& name, long count, const std::string& what,
                                  int strike);
