@@ -42,15 +42,8 @@ class ConsoleFont : public SourceFont {
     const std::size_t row_bytes = (width_ + 7) / 8;
     const Bytes cell =
         Bytes(bytes_).subspan(start_ + index * row_bytes * height_, row_bytes * height_);
-    Glyph glyph{.left = 0,
-                .top = static_cast<int>(height_),
-                .width = static_cast<int>(width_),
-                .height = static_cast<int>(height_),
-                .ink = std::vector<std::uint8_t>(width_ * height_)};
-    for (std::size_t row = 0; row < height_; ++row)
-      for (std::size_t column = 0; column < width_; ++column)
-        glyph.ink[row * width_ + column] = util::ink(cell.subspan(row * row_bytes), column);
-    return glyph;
+    return Glyph(0, static_cast<int>(height_), static_cast<int>(width_), static_cast<int>(height_),
+                 cell.data(), static_cast<std::ptrdiff_t>(row_bytes));
   }
 
  private:

@@ -198,24 +198,30 @@ class FreeTypeFont : public SourceFont {
         std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit)
       damaged(name_,
               "a glyph lies more than " + std::to_string(glyph_limit) + " pixels from its origin");
-    Glyph glyph{.left = slot->bitmap_left,
-                .top = slot->bitmap_top,
-                .width = static_cast<int>(bitmap.width),
-                .height = static_cast<int>(bitmap.rows),
-                .ink = std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
-    if (bitmap.buffer == nullptr || bitmap.width == 0) return glyph;
-    // Any depth, as one byte a pixel, top row first.
-    FT_Bitmap bytes;
-    FT_Bitmap_Init(&bytes);
-    const FT_Error error = FT_Bitmap_Convert(library_->get(), &bitmap, &bytes, 1);
+    const int left = slot->bitmap_left, top = slot->bitmap_top;
+    const int width = static_cast<int>(bitmap.width), height = static_cast<int>(bitmap.rows);
+    if (bitmap.buffer == nullptr || width == 0) return Glyph(left, top, width, height);
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+      // Rows run down from the top for a positive pitch, up from the bottom for a negative one.
+      const std::uint8_t* top_row =
+          bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - (height - 1) * bitmap.pitch;
+      return Glyph(left, top, width, height, top_row, bitmap.pitch);
+    }
+    // Any other depth, as one byte a pixel, top row first, cut at half intensity.
+    FT_Bitmap levels;
+    FT_Bitmap_Init(&levels);
+    const FT_Error error = FT_Bitmap_Convert(library_->get(), &bitmap, &levels, 1);
+    Glyph glyph(left, top, width, height);
     if (error == 0)
-      for (unsigned row = 0; row < bytes.rows; ++row)
-        for (unsigned column = 0; column < bytes.width; ++column) {
-          const unsigned level = bytes.buffer[row * static_cast<unsigned>(bytes.pitch) + column];
-          grey_ |= level != 0 && level + 1 != bytes.num_grays;
-          glyph.ink[row * bytes.width + column] = 2 * level >= bytes.num_grays;
+      for (unsigned row = 0; row < levels.rows; ++row)
+        for (unsigned column = 0; column < levels.width; ++column) {
+          const unsigned level = levels.buffer[row * static_cast<unsigned>(levels.pitch) + column];
+          grey_ |= level != 0 && level + 1 != levels.num_grays;
+          if (2 * level >= levels.num_grays)
+            glyph.bits[row * glyph.pitch() + column / 8] |=
+                static_cast<std::uint8_t>(0x80 >> column % 8);
         }
-    FT_Bitmap_Done(library_->get(), &bytes);
+    FT_Bitmap_Done(library_->get(), &levels);
     if (error != 0) undrawable(code, error);
     return glyph;
   }

@@ -50,19 +50,6 @@ struct Ink {
 
   bool empty() const { return !top; }
 
-  void add(int x, int dy) {
-    top = std::min(top.value_or(dy), dy);
-    bottom = std::max(bottom.value_or(dy), dy);
-    wide |= !kept_column(x);
-    if (dy < -reach || dy > reach) {
-      ++beyond_rows;
-    } else if (kept_column(x)) {
-      kept_columns[static_cast<std::size_t>(dy + reach)] |= static_cast<std::uint8_t>(0x80 >> x);
-    } else {
-      ++beyond_columns[static_cast<std::size_t>(dy + reach)];
-    }
-  }
-
   // The pixels of window row `index`.
   int pixels(std::size_t index) const {
     return std::popcount(kept_columns[index]) + beyond_columns[index];
@@ -95,26 +82,60 @@ struct Ink {
   }
 };
 
+int pixels_in(std::span<const std::uint8_t> row) {
+  int count = 0;
+  for (const std::uint8_t byte : row) count += std::popcount(byte);
+  return count;
+}
+
 // The glyph's ink, its top row `top` rows above the baseline. A glyph whose
 // ink leaves columns 0 to 7 but fits in 8 columns moves by the least that
-// brings it in.
+// brings it in. Rows are taken a byte at a time: a glyph may be 1024 pixels
+// square.
 Ink place(const Glyph& glyph, int top) {
-  std::optional<int> least, most;
-  for (int row = 0; row < glyph.height; ++row)
-    for (int column = 0; column < glyph.width; ++column)
-      if (glyph.set(column, row)) {
-        least = std::min(least.value_or(glyph.left + column), glyph.left + column);
-        most = std::max(most.value_or(glyph.left + column), glyph.left + column);
-      }
+  std::optional<int> least, most;  // the columns of the leftmost and rightmost ink
+  for (int row = 0; row < glyph.height; ++row) {
+    const std::span<const std::uint8_t> bits = glyph.row(row);
+    const auto first = std::ranges::find_if(bits, [](std::uint8_t byte) { return byte != 0; });
+    if (first == bits.end()) continue;
+    const auto last =
+        std::find_if(bits.rbegin(), bits.rend(), [](std::uint8_t byte) { return byte != 0; })
+            .base() -
+        1;
+    const int row_least =
+        glyph.left + 8 * static_cast<int>(first - bits.begin()) + std::countl_zero(*first);
+    const int row_most =
+        glyph.left + 8 * static_cast<int>(last - bits.begin()) + 7 - std::countr_zero(*last);
+    least = std::min(least.value_or(row_least), row_least);
+    most = std::max(most.value_or(row_most), row_most);
+  }
   Ink ink;
   if (!least) return ink;
   const int width = *most - *least + 1;
   int shift = 0;
   if (width <= cell_width && *least < 0) shift = -*least;
   if (width <= cell_width && *most >= cell_width) shift = cell_width - 1 - *most;
-  for (int row = 0; row < glyph.height; ++row)
-    for (int column = 0; column < glyph.width; ++column)
-      if (glyph.set(column, row)) ink.add(glyph.left + column + shift, row - top + 1);
+  ink.wide = !kept_column(*least + shift) || !kept_column(*most + shift);
+  for (int row = 0; row < glyph.height; ++row) {
+    const int count = pixels_in(glyph.row(row));
+    if (count == 0) continue;
+    const int dy = row - top + 1;
+    ink.top = std::min(ink.top.value_or(dy), dy);
+    ink.bottom = std::max(ink.bottom.value_or(dy), dy);
+    if (dy < -Ink::reach || dy > Ink::reach) {
+      ink.beyond_rows += count;
+      continue;
+    }
+    const auto index = static_cast<std::size_t>(dy + Ink::reach);
+    int kept = 0;
+    for (int x = 0; x < cell_width; ++x) {
+      const int column = x - glyph.left - shift;
+      if (column < 0 || column >= glyph.width || !glyph.set(column, row)) continue;
+      ink.kept_columns[index] |= static_cast<std::uint8_t>(0x80 >> x);
+      ++kept;
+    }
+    ink.beyond_columns[index] = count - kept;
+  }
   return ink;
 }
 

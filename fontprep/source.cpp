@@ -50,6 +50,26 @@ std::string SeveralFonts::listing(std::optional<std::string> fitting) const {
   return listed(name, kind, items, count, std::move(fitting));
 }
 
+Glyph::Glyph(int left, int top, int width, int height)
+    : left(left),
+      top(top),
+      width(width),
+      height(height),
+      bits(pitch() * static_cast<std::size_t>(height)) {}
+
+Glyph::Glyph(int left, int top, int width, int height, const std::uint8_t* rows,
+             std::ptrdiff_t stride)
+    : Glyph(left, top, width, height) {
+  const std::size_t bytes = pitch();
+  if (bytes == 0) return;
+  const auto last_byte_mask = static_cast<std::uint8_t>(0xFF << (8 * bytes - width));
+  for (int index = 0; index < height; ++index) {
+    std::uint8_t* to = bits.data() + static_cast<std::size_t>(index) * bytes;
+    std::copy_n(rows + index * stride, bytes, to);
+    to[bytes - 1] &= last_byte_mask;
+  }
+}
+
 void damaged(const std::string& name, const std::string& why) {
   throw Failure(name + " is damaged: " + why);
 }

@@ -42,14 +42,24 @@ class SeveralFonts : public Failure {
 // `top` rows above the baseline, so bitmap row top - 1 is the lowest row of a
 // letter that stands on the baseline.
 struct Glyph {
-  int left;
-  int top;
-  int width;
-  int height;
-  std::vector<std::uint8_t> ink;  // width x height, row by row, 1 where set
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  // Row by row, pitch() bytes each, the leftmost pixel in the most
+  // significant bit; the bits past the width are clear.
+  std::vector<std::uint8_t> bits;
 
-  bool set(int column, int row) const {
-    return ink[static_cast<std::size_t>(row * width + column)];
+  // A glyph of `height` rows taken from `rows`, `stride` bytes apart.
+  Glyph(int left, int top, int width, int height, const std::uint8_t* rows, std::ptrdiff_t stride);
+  Glyph(int left, int top, int width, int height);  // blank
+
+  std::size_t pitch() const { return (static_cast<std::size_t>(width) + 7) / 8; }
+  std::span<const std::uint8_t> row(int index) const {
+    return std::span(bits).subspan(static_cast<std::size_t>(index) * pitch(), pitch());
+  }
+  bool set(int column, int index) const {
+    return (row(index)[static_cast<std::size_t>(column) / 8] << column % 8 & 0x80) != 0;
   }
 };
 
