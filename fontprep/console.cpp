@@ -5,6 +5,7 @@
 #include <map>
 
 #include "bytes.h"
+#include "utf8.h"
 #include "source.h"
 
 namespace fontprep {
@@ -51,27 +52,6 @@ class ConsoleFont : public SourceFont {
   std::size_t start_, count_, width_, height_;
   std::map<std::uint32_t, std::uint32_t> table_;
 };
-
-// Decodes one UTF-8 sequence at `at`, moving past it; nullopt for bytes that
-// are not UTF-8: a stray or missing continuation byte, a sequence longer than
-// its character needs, a surrogate or a code point past U+10FFFF.
-std::optional<std::uint32_t> next_utf8(Bytes bytes, std::size_t& at) {
-  const std::uint8_t lead = bytes[at++];
-  if (lead < 0x80) return lead;
-  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0 || lead >= 0xF8 || at + static_cast<std::size_t>(more) > bytes.size())
-    return std::nullopt;
-  std::uint32_t code_point = lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    if ((bytes[at] & 0xC0) != 0x80) return std::nullopt;
-    code_point = code_point << 6 | (bytes[at++] & 0x3F);
-  }
-  constexpr std::array<std::uint32_t, 4> least = {0, 0x80, 0x800, 0x10000};
-  if (code_point < least[static_cast<std::size_t>(more)] || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF))
-    return std::nullopt;
-  return code_point;
-}
 
 // The cell and the glyphs' place a console font's header gives.
 struct Layout {
@@ -135,7 +115,7 @@ void read_table(Bytes bytes, std::size_t at, const Layout& layout, ConsoleFont& 
       }
       std::optional<std::uint32_t> code_point = marker;
       if (layout.psf2)
-        code_point = next_utf8(bytes, at);
+        code_point = util::next_utf8(bytes, at);
       else
         at += unit;
       if (!code_point) damaged(name, "its Unicode table holds bytes that are not UTF-8");

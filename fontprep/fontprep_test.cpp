@@ -200,7 +200,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"empty",
        {},
        "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 "
-       "or 3.0, .fon, TrueType, OpenType; any of them gzip-compressed)"},
+       "or 3.0, .fon, TrueType, OpenType, yaff; any of them gzip-compressed)"},
       {"text", bytes_of("hello\n"), failure(Bytes{})},
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
@@ -542,7 +542,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("text", "no font\n");
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] [--yaff] "
       "SOURCE NAME | fontprep --check FONT\n";
   struct Case {
     const char* what;
@@ -615,7 +615,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"unknown format",
        {"text", "drawn"},
        "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
-       "TrueType, OpenType; "
+       "TrueType, OpenType, yaff; "
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--baseline", "10", "src.bdf", "drawn"},

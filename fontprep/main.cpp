@@ -22,25 +22,28 @@
 #include "fnt.h"
 #include "io.h"
 #include "prepare.h"
+#include "yaff.h"
 
 namespace {
 
 constexpr char usage[] =
     "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX]"
-    " SOURCE NAME"
+    " [--yaff] SOURCE NAME"
     " | fontprep --check FONT";
 
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
     "       fontprep --check FONT\n"
-    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType; gzipped or not)\n"
-    "into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
+    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff; gzipped or\n"
+    "not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
     "\n"
     "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
     "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
     "  --strike N       pick font or size N of a source that holds several\n"
     "  --size PX        draw an outline font PX pixels high (default: the largest that fits)\n"
+    "  --yaff           write the font as NAME.yaff, text to fix glyphs in, to turn back\n"
+    "                   into NAME.fnt with fontprep NAME.yaff NAME\n"
     "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
@@ -76,7 +79,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
 
 // Writes the font whole or not at all: into a new file beside it, renamed
 // over it only when every byte is out.
-void write_font(const std::string& path, const std::vector<std::uint8_t>& font) {
+void write_font(const std::string& path, std::span<const std::uint8_t> font) {
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) fail("Failed to write " + path + ": " + system_reason());
@@ -135,7 +138,17 @@ int number(std::string_view text, int low, int high, const char* option) {
 [[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }
 
 // Options by their long names; each of a single letter is no option.
-enum Option { codepage = 1, baseline, crop, strike, size, check_option, help_option, version };
+enum Option {
+  codepage = 1,
+  baseline,
+  crop,
+  strike,
+  size,
+  yaff,
+  check_option,
+  help_option,
+  version
+};
 
 constexpr struct option options_table[] = {
     {"codepage", required_argument, nullptr, codepage},
@@ -143,6 +156,7 @@ constexpr struct option options_table[] = {
     {"crop", no_argument, nullptr, crop},
     {"strike", required_argument, nullptr, strike},
     {"size", required_argument, nullptr, size},
+    {"yaff", no_argument, nullptr, yaff},
     {"check", no_argument, nullptr, check_option},
     {"help", no_argument, nullptr, help_option},
     {"version", no_argument, nullptr, version},
@@ -174,6 +188,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   fontprep::Options options;
   bool checking = false;
+  bool as_yaff = false;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     switch (option) {
@@ -192,6 +207,9 @@ int main(int argc, char* argv[]) {
         break;
       case size:
         options.size = number(optarg, 1, 256, "--size");
+        break;
+      case yaff:
+        as_yaff = true;
         break;
       case check_option:
         checking = true;
@@ -214,8 +232,9 @@ int main(int argc, char* argv[]) {
     return check(operands[0]);
   }
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
+  const std::string suffix = as_yaff ? ".yaff" : ".fnt";
   if (operands[1].empty() || operands[1].ends_with('/'))
-    usage_error("NAME \"" + operands[1] + "\" names no file: fontprep writes NAME.fnt");
+    usage_error("NAME \"" + operands[1] + "\" names no file: fontprep writes NAME" + suffix);
   const std::string& source = operands[0];
   const std::string& name = operands[1];
 
@@ -227,7 +246,13 @@ int main(int argc, char* argv[]) {
   } catch (const std::bad_alloc&) {
     fail(source + " needs more memory than there is to convert it");
   }
-  write_font(name + ".fnt", prepared.fnt);
+  if (as_yaff) {
+    const std::string text = fontprep::write_yaff(prepared.cells, prepared.facts, name);
+    write_font(name + suffix, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                        text.size()));
+  } else {
+    write_font(name + suffix, prepared.fnt);
+  }
   for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s\n", note.c_str());
   return 0;
 }

@@ -339,6 +339,7 @@ std::string vertical_refusal(const Layout& layout, const std::string& losing, So
 std::string baseline_note(int baseline, const SourceFont& font, const Options& options) {
   const std::string row = "Baseline on row " + std::to_string(baseline);
   if (options.baseline) return row + " (--baseline)";
+  if (font.baseline_row) return row + " (the source's own: its glyphs are 8 x 12 cells)";
   if (font.has_baseline) return row + " (the source's own baseline; fontprep chose the row)";
   return row + " (under H: the source declares none; fontprep chose the row)";
 }
@@ -360,7 +361,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
                   [](const Ink& glyph) { return glyph.empty(); }))
     throw Failure(name + " has no glyph with ink for any code from 33 to 255 of " +
                   options.codepage);
-  const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
+  const int baseline =
+      options.baseline.value_or(font.baseline_row.value_or(choose_baseline(layout.glyphs)));
   const Raster raster = rasterize(layout, baseline);
   if (!options.crop && !raster.lost_vertically.empty())
     throw Failure(vertical_refusal(layout, raster.lost_vertically, font, mapped, options));
@@ -373,9 +375,11 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   prepared.notes.push_back(baseline_note(baseline, font, options));
   if (!raster.lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + raster.lost_counts);
   if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
-  prepared.fnt = fnt::write(raster.cells, {.face = font.family.empty() ? "fontprep" : font.family,
-                                           .codepage = options.codepage,
-                                           .ascent = baseline + 1});
+  prepared.cells = raster.cells;
+  prepared.facts = {.face = font.family.empty() ? "fontprep" : font.family,
+                    .codepage = options.codepage,
+                    .ascent = baseline + 1};
+  prepared.fnt = fnt::write(prepared.cells, prepared.facts);
   return prepared;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fnt.h"
 #include "glyph_file.h"
 #include "source.h"
 
@@ -27,6 +28,8 @@ struct Options {
 };
 
 struct Prepared {
+  fnt::Cells cells{};              // the glyphs
+  fnt::Facts facts{};              // and what the font says of them
   std::vector<std::uint8_t> fnt;   // the bytes of NAME.fnt
   std::vector<std::string> notes;  // lines for standard error
 };

@@ -89,6 +89,9 @@ class SourceFont {
   // An outline font that also holds a bitmap strike, selected to draw from
   // unless another size is asked for.
   bool strike_selected = false;
+  // A font of glyphs already 8 x 12 cells: the row of their baseline, kept
+  // unless another is asked for.
+  std::optional<int> baseline_row;
 
   std::string family;
   Encoding encoding = Encoding::unknown;
@@ -121,6 +124,7 @@ struct Reader {
 
 extern const Reader console_reader;
 extern const Reader freetype_reader;
+extern const Reader yaff_reader;
 
 // At most this many bytes of a source are read, compressed or not.
 inline constexpr std::size_t source_limit = 64 << 20;

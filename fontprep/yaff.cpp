@@ -1,0 +1,516 @@
+// yaff text fonts, written and read: the form in which a person fixes a
+// glyph by hand. Reading keeps to what places glyphs on a baseline (labels,
+// rows of ink, shift-up and left-bearing, the encoding) and ignores any other
+// property.
+#include "yaff.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+#include "bytes.h"
+#include "codepage.h"
+#include "source.h"
+#include "utf8.h"
+
+namespace fontprep {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr char ink = '@';
+constexpr char paper = '.';
+constexpr std::string_view empty_glyph = "-";
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+// How far a glyph may be shifted or lie from its origin: as for any source.
+constexpr int metric_limit = 1024;
+
+std::string hex(const char* format, std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
+  return text;
+}
+
+// A value as a yaff reader gives it back: quoted where its ends are blank,
+// on one line.
+std::string property_value(std::string value) {
+  std::ranges::replace_if(value, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value.front() == '"')
+    return '"' + value + '"';
+  return value;
+}
+
+}  // namespace
+
+std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const std::string& name) {
+  const std::optional<Codepage> page = codepage(facts.codepage);
+  const int shift_up = facts.ascent - fnt::cell_height;
+  std::string text =
+      "# " + name + ".yaff: the font fontprep makes as " + name +
+      ".fnt, as text. Draw a glyph anew\n"
+      "# in @ (ink) and . (paper), keeping its 8 columns and 12 rows; glyphpick keeps\n"
+      "# rows 2 to 10. Then make the font of it with:\n"
+      "#   fontprep --codepage " +
+      facts.codepage + " " + name + ".yaff " + name +
+      "\n\n"
+      "family: " +
+      property_value(facts.face) + "\nencoding: " + facts.codepage + "\ncell-size: " +
+      std::to_string(fnt::cell_width) + "x" + std::to_string(fnt::cell_height) +
+      "\nshift-up: " + std::to_string(shift_up) + "\nconverter: fontprep\n";
+  for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
+    text += "\n" + hex("0x%02X", static_cast<std::uint32_t>(code)) + ":\n";
+    if (page && page->characters[code])
+      text += hex("u+%04X", *page->characters[code]) + ":\n";
+    for (const std::uint8_t row : cells[code - fnt::first_code]) {
+      text += "    ";
+      for (int column = 0; column < fnt::cell_width; ++column)
+        text += (row << column & 0x80) != 0 ? ink : paper;
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+namespace {
+
+// A defect of the source, at its line.
+[[noreturn]] void defect(const std::string& name, std::size_t line, const std::string& what) {
+  throw Failure(name + " line " + std::to_string(line) + ": " + what);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool blank(std::string_view text) { return std::ranges::all_of(text, is_blank); }
+bool indented(std::string_view text) { return !text.empty() && is_blank(text.front()); }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool key_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.';
+}
+
+// A property key, or a tag label, which is written alike: an ASCII letter,
+// then at least one more letter, digit, "_", "-" or ".".
+bool key_like(std::string_view text) {
+  return text.size() >= 2 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+         std::ranges::all_of(text, key_character);
+}
+
+// Keys are read without regard to case, "_" as "-".
+std::string normal_key(std::string_view key) {
+  std::string normal(key);
+  for (char& c : normal) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return normal;
+}
+
+bool glyph_row(std::string_view text) {
+  text = trimmed(text);
+  return !text.empty() &&
+         (text == empty_glyph ||
+          std::ranges::all_of(text, [](char c) { return c == ink || c == paper; }));
+}
+
+struct Line {
+  std::size_t number;
+  std::string_view text;
+};
+
+// The file's lines, after a check that it is text: UTF-8 without NUL.
+std::vector<Line> lines_of(Bytes bytes, const std::string& name) {
+  std::size_t line = 1;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::optional<std::uint32_t> code_point = util::next_utf8(bytes, at);
+    if (!code_point || *code_point == 0) defect(name, line, "this is not text (UTF-8)");
+    if (*code_point == '\n' || (*code_point == '\r' && (at == bytes.size() || bytes[at] != '\n')))
+      ++line;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  std::vector<Line> lines;
+  for (std::size_t number = 1; !text.empty(); ++number) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    lines.push_back({number, text.substr(0, end)});
+    text.remove_prefix(std::min(text.size(), end + (text.substr(end, 2) == "\r\n" ? 2 : 1)));
+  }
+  return lines;
+}
+
+// What a label names: a code, a character, or neither (a tag, or a sequence
+// of several, which no single code can show).
+struct Label {
+  std::optional<std::uint32_t> code{};
+  std::optional<std::uint32_t> character{};
+};
+
+std::optional<std::uint32_t> number(std::string_view text, int base) {
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      value > 0x10FFFF)
+    return std::nullopt;
+  return value;
+}
+
+// The code points of UTF-8 text known to be valid.
+std::vector<std::uint32_t> code_points(std::string_view text) {
+  const Bytes bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  std::vector<std::uint32_t> points;
+  for (std::size_t at = 0; at < bytes.size();) points.push_back(*util::next_utf8(bytes, at));
+  return points;
+}
+
+Label read_label(std::string_view label, const std::string& name, std::size_t line) {
+  const auto bad = [&] { defect(name, line, std::string(label) + " is not a label"); };
+  const bool several = label.find(',') != std::string_view::npos;
+  const char first = label.front();
+  if (first == '\'' || first == '"') {
+    if (label.size() < 2 || label.back() != first)
+      defect(name, line, "the quote of label " + std::string(label) + " is not closed");
+    if (first == '"') return {};
+    const std::vector<std::uint32_t> points = code_points(label.substr(1, label.size() - 2));
+    if (points.size() != 1) return {};
+    return {.character = points[0]};
+  }
+  if (first >= '0' && first <= '9') {
+    if (several) return {};
+    std::optional<std::uint32_t> code;
+    if (label.starts_with("0x") || label.starts_with("0X"))
+      code = number(label.substr(2), 16);
+    else if (label.starts_with("0o") || label.starts_with("0O"))
+      code = number(label.substr(2), 8);
+    else
+      code = number(label, 10);
+    if (!code) bad();
+    return {.code = code};
+  }
+  if (label.starts_with("u+") || label.starts_with("U+")) {
+    if (several) return {};
+    const std::optional<std::uint32_t> character = number(label.substr(2), 16);
+    if (!character || (*character >= 0xD800 && *character <= 0xDFFF)) bad();
+    return {.character = character};
+  }
+  if (key_like(label)) return {};  // a tag
+  const std::vector<std::uint32_t> points = code_points(label);
+  if (points.size() != 1) return {};
+  return {.character = points[0]};
+}
+
+// A glyph as drawn in the file, with what labels it.
+struct Drawn {
+  std::size_t line;  // of its first label
+  std::vector<std::uint32_t> codes{}, characters{};
+  std::vector<std::string> rows{};  // of ink and paper, all of one width
+  int left_bearing = 0;
+  int shift_up = 0;
+};
+
+struct Parsed {
+  std::map<std::string, std::string> properties;  // by normal key
+  std::vector<Drawn> glyphs;
+  int left_bearing = 0, shift_up = 0;  // of every glyph
+};
+
+int metric(std::string_view value, const std::string& key, const std::string& name,
+           std::size_t line) {
+  const std::optional<int> number = util::whole_number(value, -metric_limit, metric_limit);
+  if (!number)
+    defect(name, line,
+           key + " takes a whole number from " + std::to_string(-metric_limit) + " to " +
+               std::to_string(metric_limit) + ", not " + std::string(value));
+  return *number;
+}
+
+// Reads the metrics among `key` and `value` into `left` and `up`.
+void read_metric(const std::string& key, std::string_view value, int& left, int& up,
+                 const std::string& name, std::size_t line) {
+  if (key == "left-bearing") left += metric(value, key, name, line);
+  if (key == "shift-up") up += metric(value, key, name, line);
+  if (key == "offset") {
+    const std::size_t space = value.find_first_of(" \t");
+    if (space == std::string_view::npos) defect(name, line, "offset takes two numbers");
+    left += metric(trimmed(value.substr(0, space)), key, name, line);
+    up += metric(trimmed(value.substr(space)), key, name, line);
+  }
+}
+
+class Parser {
+ public:
+  Parser(std::vector<Line> lines, const std::string& name)
+      : lines_(std::move(lines)), name_(name) {}
+
+  Parsed parse() {
+    while (skip_to_content()) {
+      const Line& line = lines_[at_];
+      if (indented(line.text))
+        defect(name_, line.number, "an indented line that belongs to no label or property");
+      const std::string_view text = trimmed(line.text);
+      const std::size_t colon = text.find(':');
+      const std::string_view key = text.substr(0, colon);
+      if (colon != std::string_view::npos && key_like(key)) {
+        const std::string_view value = trimmed(text.substr(colon + 1));
+        if (!value.empty()) {
+          property(key, value);
+          ++at_;
+          continue;
+        }
+        // A key alone: a property whose value follows on indented lines, or
+        // a tag over a glyph.
+        if (at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text) &&
+            !glyph_row(lines_[at_ + 1].text)) {
+          multi_line_property(key);
+          continue;
+        }
+        if (!label_follows(at_ + 1) && !(at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text)))
+          defect(name_, line.number, "property " + std::string(key) + " has no value");
+      }
+      glyph();
+    }
+    return std::move(parsed_);
+  }
+
+ private:
+  // Moves past blank lines and comments; false at the end.
+  bool skip_to_content() {
+    while (at_ < lines_.size() && (blank(lines_[at_].text) || lines_[at_].text.front() == '#'))
+      ++at_;
+    return at_ < lines_.size();
+  }
+
+  // Whether line `index` is a label: at the start of the line, ending in a
+  // colon with nothing after it.
+  bool label_follows(std::size_t index) const {
+    if (index >= lines_.size() || indented(lines_[index].text)) return false;
+    const std::string_view text = trimmed(lines_[index].text);
+    return text.size() > 1 && text.back() == ':' && text.front() != '#';
+  }
+
+  void property(std::string_view key, std::string_view value) {
+    std::string stripped(value);
+    if (stripped.size() >= 2 && stripped.front() == '"' && stripped.back() == '"')
+      stripped = stripped.substr(1, stripped.size() - 2);
+    parsed_.properties.try_emplace(normal_key(key), stripped);
+    read_metric(normal_key(key), value, parsed_.left_bearing, parsed_.shift_up, name_,
+                lines_[at_].number);
+  }
+
+  void multi_line_property(std::string_view key) {
+    std::string value;
+    for (++at_; at_ < lines_.size() && indented(lines_[at_].text); ++at_)
+      value += (value.empty() ? "" : "\n") + std::string(trimmed(lines_[at_].text));
+    parsed_.properties.try_emplace(normal_key(key), value);
+  }
+
+  // Labels, then the rows of their glyph, then the glyph's own properties.
+  void glyph() {
+    Drawn drawn{.line = lines_[at_].number};
+    std::size_t last_label = at_;
+    while (label_follows(at_)) {
+      const std::string_view text = trimmed(lines_[at_].text);
+      const Label label = read_label(trimmed(text.substr(0, text.size() - 1)), name_,
+                                     lines_[at_].number);
+      if (label.code) drawn.codes.push_back(*label.code);
+      if (label.character) drawn.characters.push_back(*label.character);
+      last_label = at_++;
+      while (at_ < lines_.size() && !lines_[at_].text.empty() && lines_[at_].text.front() == '#')
+        ++at_;
+    }
+    if (at_ == last_label) {
+      const std::string_view text = trimmed(lines_[at_].text);
+      defect(name_, lines_[at_].number,
+             text.find(':') == std::string_view::npos
+                 ? "neither a label nor a property: " + std::string(text)
+                 : "a label must end its line: " + std::string(text));
+    }
+    if (at_ >= lines_.size() || !indented(lines_[at_].text))
+      defect(name_, lines_[last_label].number,
+             "label " + std::string(trimmed(lines_[last_label].text)) + " has no glyph");
+    read_rows(drawn);
+    read_glyph_properties(drawn);
+    parsed_.glyphs.push_back(std::move(drawn));
+  }
+
+  void read_rows(Drawn& drawn) {
+    const std::string_view first = lines_[at_].text;
+    const std::string_view indent = first.substr(0, first.find_first_not_of(" \t"));
+    for (; at_ < lines_.size() && indented(lines_[at_].text) && !blank(lines_[at_].text); ++at_) {
+      const Line& line = lines_[at_];
+      const std::string_view row = trimmed(line.text);
+      if (!line.text.starts_with(indent) || is_blank(line.text[indent.size()]))
+        defect(name_, line.number, "a glyph row indented unlike the row above it");
+      if (row == empty_glyph && drawn.rows.empty()) {
+        ++at_;
+        break;
+      }
+      const auto stray =
+          std::ranges::find_if(row, [](char c) { return c != ink && c != paper; });
+      if (stray != row.end())
+        defect(name_, line.number,
+               "a glyph row holds " +
+                   (static_cast<unsigned char>(*stray) < 0x80 ? "'" + std::string(1, *stray) + "'"
+                                                               : std::string("a character")) +
+                   ", neither ink (@) nor paper (.)");
+      if (!drawn.rows.empty() && row.size() != drawn.rows.front().size())
+        defect(name_, line.number,
+               "a glyph row " + std::to_string(row.size()) + " pixels wide among rows " +
+                   std::to_string(drawn.rows.front().size()) + " wide");
+      drawn.rows.emplace_back(row);
+    }
+  }
+
+  // After a blank line, indented "key: value" lines of the glyph's own.
+  void read_glyph_properties(Drawn& drawn) {
+    std::size_t next = at_;
+    while (next < lines_.size() && blank(lines_[next].text) && !lines_[next].text.empty()) ++next;
+    while (next < lines_.size() && lines_[next].text.empty()) ++next;
+    if (next == at_ || next >= lines_.size() || !indented(lines_[next].text)) return;
+    for (at_ = next; at_ < lines_.size() && (indented(lines_[at_].text) || blank(lines_[at_].text));
+         ++at_) {
+      const std::string_view text = trimmed(lines_[at_].text);
+      if (text.empty()) continue;
+      const std::size_t colon = text.find(':');
+      if (colon == std::string_view::npos || !key_like(text.substr(0, colon))) {
+        if (glyph_row(text))
+          defect(name_, lines_[at_].number, "a glyph row after the glyph's blank line");
+        continue;  // a line of a longer value
+      }
+      read_metric(normal_key(text.substr(0, colon)), trimmed(text.substr(colon + 1)),
+                  drawn.left_bearing, drawn.shift_up, name_, lines_[at_].number);
+    }
+  }
+
+  std::vector<Line> lines_;
+  const std::string& name_;
+  std::size_t at_ = 0;
+  Parsed parsed_;
+};
+
+class YaffFont : public SourceFont {
+ public:
+  std::optional<Glyph> glyph(std::uint32_t code) const override {
+    std::optional<std::size_t> index;
+    if (encoding != Encoding::unicode) index = find(by_code_, code);
+    if (!index && encoding == Encoding::codepage && code < page_->size() && (*page_)[code])
+      index = find(by_character_, *(*page_)[code]);
+    if (!index && encoding == Encoding::unicode) index = find(by_character_, code);
+    if (!index) return std::nullopt;
+    return glyphs_[*index];
+  }
+
+  std::map<std::uint32_t, std::size_t> by_code_, by_character_;
+  std::vector<Glyph> glyphs_;
+  std::optional<CodepageTable> page_;
+
+ private:
+  static std::optional<std::size_t> find(const std::map<std::uint32_t, std::size_t>& map,
+                                         std::uint32_t key) {
+    const auto found = map.find(key);
+    if (found == map.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+// Whether an encoding's name says its codes are Unicode code points.
+bool unicode_encoding(std::string encoding) {
+  std::ranges::transform(encoding, encoding.begin(),
+                         [](unsigned char c) { return std::tolower(c); });
+  return encoding.starts_with("unicode") || encoding.starts_with("iso10646") ||
+         encoding.starts_with("ucs") || encoding.starts_with("utf");
+}
+
+// The glyph drawn, moved as its own metrics and the font's say: the
+// raster's bottom row lies shift-up rows above the baseline.
+Glyph drawn_glyph(const Drawn& drawn, const Parsed& font) {
+  const int height = static_cast<int>(drawn.rows.size());
+  const int width = height == 0 ? 0 : static_cast<int>(drawn.rows.front().size());
+  Glyph glyph(drawn.left_bearing + font.left_bearing, height + drawn.shift_up + font.shift_up,
+              width, height);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      if (drawn.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == ink)
+        glyph.bits[static_cast<std::size_t>(row) * glyph.pitch() + static_cast<std::size_t>(column) / 8] |=
+            static_cast<std::uint8_t>(0x80 >> column % 8);
+  return glyph;
+}
+
+// A file that starts, after comments and blank lines, with a label or a
+// "key:" at the start of a line.
+bool recognises(Bytes bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  while (!text.empty()) {
+    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    text.remove_prefix(std::min(text.size(), line.size() + 1));
+    if (blank(line) || line.front() == '#') continue;
+    const std::size_t colon = line.find(':');
+    return !indented(line) && colon != std::string_view::npos && colon > 0 &&
+           std::ranges::none_of(line.substr(0, colon), [](char c) { return c == '\0'; });
+  }
+  return false;
+}
+
+Description describe(Bytes) { return {"a yaff text font"}; }
+
+std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
+                                 std::optional<int> strike) {
+  refuse_other_strikes(name, strike);
+  Parsed parsed = Parser(lines_of(bytes, name), name).parse();
+  auto font = std::make_unique<YaffFont>();
+  const auto property = [&](const std::string& key) {
+    const auto found = parsed.properties.find(key);
+    return found == parsed.properties.end() ? std::string() : found->second;
+  };
+  font->family = property("family");
+  const std::string encoding = property("encoding");
+  const bool unicode = unicode_encoding(encoding);
+  std::optional<Codepage> page;
+  if (!encoding.empty() && !unicode) page = codepage(encoding);
+  if (page && !page->one_byte) page.reset();
+  const bool characters = std::ranges::any_of(
+      parsed.glyphs, [](const Drawn& drawn) { return !drawn.characters.empty(); });
+  if (page) {
+    font->encoding = Encoding::codepage;
+    font->codepage = encoding;
+    font->page_ = page->characters;
+  } else if (unicode || characters) {
+    font->encoding = Encoding::unicode;
+  }
+  for (const Drawn& drawn : parsed.glyphs) {
+    const std::size_t index = font->glyphs_.size();
+    font->glyphs_.push_back(drawn_glyph(drawn, parsed));
+    for (const std::uint32_t code : drawn.codes) {
+      if (page && code > 255)
+        defect(name, drawn.line,
+               "code " + hex("0x%X", code) + " is past 255, the last of encoding " + encoding);
+      if (unicode)
+        font->by_character_.try_emplace(code, index);
+      else
+        font->by_code_.try_emplace(code, index);
+    }
+    for (const std::uint32_t character : drawn.characters)
+      font->by_character_.try_emplace(character, index);
+    if (!page && !unicode && characters && drawn.characters.empty() && !drawn.codes.empty())
+      defect(name, drawn.line,
+             "a glyph labelled by its code alone among glyphs labelled by character: say what "
+             "the codes are with encoding: (CP1252, say)");
+  }
+  // Cells of the FNT's own size keep the baseline row they have.
+  const std::string cell = property("cell-size");
+  const std::string width = std::to_string(fnt::cell_width);
+  const std::string height = std::to_string(fnt::cell_height);
+  const int row = fnt::cell_height - 1 + parsed.shift_up;
+  if ((cell == width + "x" + height || cell == width + " " + height) && row >= 0 &&
+      row < fnt::cell_height)
+    font->baseline_row = row;
+  return font;
+}
+
+}  // namespace
+
+const Reader yaff_reader = {"yaff", recognises, describe, open};
+
+}  // namespace fontprep

@@ -1,0 +1,25 @@
+#include "utf8.h"
+
+#include <array>
+
+namespace util {
+
+std::optional<std::uint32_t> next_utf8(std::span<const std::uint8_t> bytes, std::size_t& at) {
+  const std::uint8_t lead = bytes[at++];
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0 || lead >= 0xF8 || at + static_cast<std::size_t>(more) > bytes.size())
+    return std::nullopt;
+  std::uint32_t code_point = lead & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    if ((bytes[at] & 0xC0) != 0x80) return std::nullopt;
+    code_point = code_point << 6 | (bytes[at++] & 0x3F);
+  }
+  constexpr std::array<std::uint32_t, 4> least = {0, 0x80, 0x800, 0x10000};
+  if (code_point < least[static_cast<std::size_t>(more)] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return std::nullopt;
+  return code_point;
+}
+
+}  // namespace util
