@@ -248,8 +248,8 @@ int main(int argc, char* argv[]) {
   }
   if (as_yaff) {
     const std::string text = fontprep::write_yaff(prepared.cells, prepared.facts, name);
-    write_font(name + suffix, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                        text.size()));
+    write_font(name + suffix,
+               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   } else {
     write_font(name + suffix, prepared.fnt);
   }

@@ -35,7 +35,8 @@ std::string hex(const char* format, std::uint32_t value) {
 // A value as a yaff reader gives it back: quoted where its ends are blank,
 // on one line.
 std::string property_value(std::string value) {
-  std::ranges::replace_if(value, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::ranges::replace_if(
+      value, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   if (value.empty() || value.front() == ' ' || value.back() == ' ' || value.front() == '"')
     return '"' + value + '"';
   return value;
@@ -55,13 +56,12 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
       facts.codepage + " " + name + ".yaff " + name +
       "\n\n"
       "family: " +
-      property_value(facts.face) + "\nencoding: " + facts.codepage + "\ncell-size: " +
-      std::to_string(fnt::cell_width) + "x" + std::to_string(fnt::cell_height) +
+      property_value(facts.face) + "\nencoding: " + facts.codepage +
+      "\ncell-size: " + std::to_string(fnt::cell_width) + "x" + std::to_string(fnt::cell_height) +
       "\nshift-up: " + std::to_string(shift_up) + "\nconverter: fontprep\n";
   for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
     text += "\n" + hex("0x%02X", static_cast<std::uint32_t>(code)) + ":\n";
-    if (page && page->characters[code])
-      text += hex("u+%04X", *page->characters[code]) + ":\n";
+    if (page && page->characters[code]) text += hex("u+%04X", *page->characters[code]) + ":\n";
     for (const std::uint8_t row : cells[code - fnt::first_code]) {
       text += "    ";
       for (int column = 0; column < fnt::cell_width; ++column)
@@ -97,22 +97,24 @@ bool key_character(char c) {
 // A property key, or a tag label, which is written alike: an ASCII letter,
 // then at least one more letter, digit, "_", "-" or ".".
 bool key_like(std::string_view text) {
-  return text.size() >= 2 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+  return text.size() >= 2 &&
+         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
          std::ranges::all_of(text, key_character);
 }
 
 // Keys are read without regard to case, "_" as "-".
 std::string normal_key(std::string_view key) {
   std::string normal(key);
-  for (char& c : normal) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : normal)
+    c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return normal;
 }
 
 bool glyph_row(std::string_view text) {
   text = trimmed(text);
-  return !text.empty() &&
-         (text == empty_glyph ||
-          std::ranges::all_of(text, [](char c) { return c == ink || c == paper; }));
+  return !text.empty() && (text == empty_glyph || std::ranges::all_of(text, [](char c) {
+                             return c == ink || c == paper;
+                           }));
 }
 
 struct Line {
@@ -150,8 +152,7 @@ struct Label {
 std::optional<std::uint32_t> number(std::string_view text, int base) {
   std::uint32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      value > 0x10FFFF)
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0x10FFFF)
     return std::nullopt;
   return value;
 }
@@ -311,8 +312,8 @@ class Parser {
     std::size_t last_label = at_;
     while (label_follows(at_)) {
       const std::string_view text = trimmed(lines_[at_].text);
-      const Label label = read_label(trimmed(text.substr(0, text.size() - 1)), name_,
-                                     lines_[at_].number);
+      const Label label =
+          read_label(trimmed(text.substr(0, text.size() - 1)), name_, lines_[at_].number);
       if (label.code) drawn.codes.push_back(*label.code);
       if (label.character) drawn.characters.push_back(*label.character);
       last_label = at_++;
@@ -326,9 +327,11 @@ class Parser {
                  ? "neither a label nor a property: " + std::string(text)
                  : "a label must end its line: " + std::string(text));
     }
-    if (at_ >= lines_.size() || !indented(lines_[at_].text))
+    if (at_ >= lines_.size() || !indented(lines_[at_].text)) {
+      const std::string_view label = trimmed(lines_[last_label].text);
       defect(name_, lines_[last_label].number,
-             "label " + std::string(trimmed(lines_[last_label].text)) + " has no glyph");
+             "label " + std::string(label.substr(0, label.size() - 1)) + " has no glyph");
+    }
     read_rows(drawn);
     read_glyph_properties(drawn);
     parsed_.glyphs.push_back(std::move(drawn));
@@ -346,13 +349,12 @@ class Parser {
         ++at_;
         break;
       }
-      const auto stray =
-          std::ranges::find_if(row, [](char c) { return c != ink && c != paper; });
+      const auto stray = std::ranges::find_if(row, [](char c) { return c != ink && c != paper; });
       if (stray != row.end())
         defect(name_, line.number,
                "a glyph row holds " +
                    (static_cast<unsigned char>(*stray) < 0x80 ? "'" + std::string(1, *stray) + "'"
-                                                               : std::string("a character")) +
+                                                              : std::string("a character")) +
                    ", neither ink (@) nor paper (.)");
       if (!drawn.rows.empty() && row.size() != drawn.rows.front().size())
         defect(name_, line.number,
@@ -432,7 +434,8 @@ Glyph drawn_glyph(const Drawn& drawn, const Parsed& font) {
   for (int row = 0; row < height; ++row)
     for (int column = 0; column < width; ++column)
       if (drawn.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == ink)
-        glyph.bits[static_cast<std::size_t>(row) * glyph.pitch() + static_cast<std::size_t>(column) / 8] |=
+        glyph.bits[static_cast<std::size_t>(row) * glyph.pitch() +
+                   static_cast<std::size_t>(column) / 8] |=
             static_cast<std::uint8_t>(0x80 >> column % 8);
   return glyph;
 }

@@ -1,0 +1,251 @@
+// Tests of yaff text fonts: the reader on small fonts written here, every
+// defect it names, and the way back from NAME.yaff to NAME.fnt.
+#include "yaff.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fnt.h"
+#include "prepare.h"
+#include "run.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The 12 rows of code `code` of a made font, drawn in # and .
+std::vector<std::string> drawn(const Bytes& font, int code) {
+  const std::optional<fnt::Cell> cell = fnt::cell(font, code);
+  if (!cell) return {"no glyph"};
+  std::vector<std::string> rows;
+  for (const std::uint8_t row : *cell) {
+    std::string line;
+    for (int column = 0; column < 8; ++column) line += (row << column & 0x80) != 0 ? '#' : '.';
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// Rows `rows` from row `top` down, blank elsewhere.
+std::vector<std::string> at_row(int top, const std::vector<std::string>& rows) {
+  std::vector<std::string> cell(12, "........");
+  for (std::size_t n = 0; n < rows.size(); ++n) cell[top + n] = rows[n];
+  return cell;
+}
+
+const std::string h_glyph =
+    "    @...@\n"
+    "    @...@\n"
+    "    @@@@@\n"
+    "    @...@\n"
+    "    @...@\n";
+const std::vector<std::string> h_drawn = {"#...#...", "#...#...", "#####...", "#...#...",
+                                          "#...#..."};
+
+fontprep::Prepared converted(const std::string& text, const fontprep::Options& options = {}) {
+  return fontprep::convert(bytes_of(text), "hand.yaff", options);
+}
+
+// Glyphs stand on the baseline, moved by shift-up and left-bearing, the
+// font's and their own added; the H's foot decides the baseline row.
+TEST(Yaff, PlacesGlyphsByTheirMetrics) {
+  const fontprep::Prepared font = converted(
+      "# a proportional font\n"
+      "name: Hand\n"
+      "family: Hand Drawn\n"
+      "left-bearing: 1\n"
+      "\n"
+      "'H':\n" +
+      h_glyph +
+      "\n"
+      // Two rows below the baseline, one column further right.
+      "'g':\n"
+      "    .@@\n"
+      "    @.@\n"
+      "    .@@\n"
+      "    ..@\n"
+      "    @@.\n"
+      "\n"
+      "    shift-up: -2\n"
+      "    left-bearing: 1\n"
+      "\n"
+      "u+002E:\n"
+      "    @\n");
+  // The g's descender puts the baseline on row 8, the H in rows 4 to 8.
+  EXPECT_EQ(drawn(font.fnt, 'H'),
+            at_row(4, {".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#.."}));
+  EXPECT_EQ(drawn(font.fnt, 'g'),
+            at_row(6, {"...##...", "..#.#...", "...##...", "....#...", "..##...."}));
+  EXPECT_EQ(drawn(font.fnt, '.'), at_row(8, {".#......"}));
+  EXPECT_EQ(font.facts.face, "Hand Drawn");
+  EXPECT_EQ(font.facts.ascent, 9);
+}
+
+// Codes, characters and tags, in every way the format writes them; a
+// character goes through the code page, a code is the code page's own.
+TEST(Yaff, ReadsLabelsOfEveryKind) {
+  const std::string glyph = "    @@\n    @@\n";
+  const std::string font =
+      "encoding: cp1252\n"
+      "0x41:\n" +
+      glyph +                                                    // A, by hexadecimal code
+      "66:\n" + glyph +                                          // B, decimal
+      "0o103:\n" + glyph +                                       // C, octal
+      "u+0044:\n" + glyph + "'E':\n" + glyph + "F:\n" + glyph +  // a character on its own
+      "\xC3\xA9:\n" + glyph +                                    // é, in UTF-8
+      "'\xE2\x82\xAC':\n" + glyph +                              // €, 0x80 in CP1252
+      "latin_h:\n" + h_glyph +                                   // a tag alone labels nothing used
+      "\"tag\":\n"
+      "0x48:\n" +
+      h_glyph + "u+0061, u+0300:\n" + glyph +  // a sequence of characters: no single code shows it
+      "'ff':\n" + glyph;
+  const fontprep::Prepared made = converted(font);
+  for (const int code : {int{'A'}, int{'B'}, int{'C'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(drawn(made.fnt, code), at_row(8, {"##......", "##......"}));
+  }
+  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  EXPECT_EQ(drawn(made.fnt, 'a'), at_row(0, {}));
+  EXPECT_EQ(made.notes.back().substr(0, 30), "No glyph, left blank: 0x20 ! \"");
+  // Codes are bytes of the code page named, characters are characters.
+  const fontprep::Prepared cyrillic = converted(font, {.codepage = "CP1251"});
+  EXPECT_EQ(drawn(cyrillic.fnt, 0x88), at_row(8, {"##......", "##......"}));  // € in CP1251
+  EXPECT_EQ(drawn(cyrillic.fnt, 0xE9), at_row(0, {}));                        // й: none drawn
+}
+
+// Without an encoding, code c of a font of codes gives code c, said in a note.
+TEST(Yaff, CodesWithoutAnEncodingStandAsTheyAre) {
+  const fontprep::Prepared made = converted("0x48:\n" + h_glyph + "0xC9:\n" + h_glyph);
+  EXPECT_EQ(made.notes.front(),
+            "hand.yaff does not say which characters its glyphs show: code c gets its glyph c");
+  EXPECT_EQ(drawn(made.fnt, 0xC9), at_row(5, h_drawn));
+  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+}
+
+TEST(Yaff, NamesEveryDefectByItsLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"a row of another width", "'H':\n    @..@\n    @...@\n",
+       "hand.yaff line 3: a glyph row 5 pixels wide among rows 4 wide"},
+      {"neither ink nor paper", "'H':\n    @..@\n    @.x@\n",
+       "hand.yaff line 3: a glyph row holds 'x', neither ink (@) nor paper (.)"},
+      {"a character beyond ASCII in a row", "'H':\n    @\xC3\xA9\n",
+       "hand.yaff line 2: a glyph row holds a character, neither ink (@) nor paper (.)"},
+      {"a label with no glyph at the end", "family: x\n\n0x41:\n",
+       "hand.yaff line 3: label 0x41 has no glyph"},
+      {"a label with no glyph before a property", "'A':\nfamily: x\n'H':\n" + h_glyph,
+       "hand.yaff line 1: label 'A' has no glyph"},
+      {"a property with no value", "family:\n\n'H':\n" + h_glyph,
+       "hand.yaff line 1: property family has no value"},
+      {"a code past 255 in an 8-bit encoding", "encoding: CP437\n\n0x100:\n" + h_glyph,
+       "hand.yaff line 3: code 0x100 is past 255, the last of encoding CP437"},
+      {"an unclosed quote", "'H:\n" + h_glyph,
+       "hand.yaff line 1: the quote of label 'H is not closed"},
+      {"an unclosed double quote", "\"tag:\n" + h_glyph,
+       "hand.yaff line 1: the quote of label \"tag is not closed"},
+      {"bytes that are not UTF-8", "# a comment\n'H':\n    @\xFF\n",
+       "hand.yaff line 3: this is not text (UTF-8)"},
+      {"a NUL byte", "family: a\nname: b\0c\n"s, "hand.yaff line 2: this is not text (UTF-8)"},
+      {"a number that is none", "0x4G:\n" + h_glyph, "hand.yaff line 1: 0x4G is not a label"},
+      {"a label with more on its line", "0x41: @@\n",
+       "hand.yaff line 1: a label must end its line: 0x41: @@"},
+      {"an indented line after a value", "family: x\n  stray\n",
+       "hand.yaff line 2: an indented line that belongs to no label or property"},
+      {"rows indented unlike each other", "'H':\n    @@\n     @\n",
+       "hand.yaff line 3: a glyph row indented unlike the row above it"},
+      {"a shift that is no number", "shift-up: low\n'H':\n" + h_glyph,
+       "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not low"},
+      {"a code alone among characters", "'H':\n" + h_glyph + "0x41:\n    @\n",
+       "hand.yaff line 7: a glyph labelled by its code alone among glyphs labelled by "
+       "character: say what the codes are with encoding: (CP1252, say)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    try {
+      converted(test.text);
+      ADD_FAILURE() << "converted";
+    } catch (const fontprep::Failure& failure) {
+      EXPECT_EQ(failure.what(), test.failure);
+    }
+  }
+}
+
+// What fontprep writes as yaff reads back to the same font; the comment at
+// its top says how.
+TEST(Yaff, WrittenFontsReadBackToTheSameFont) {
+  fnt::Cells cells{};
+  for (int code = fnt::first_code; code <= fnt::last_code; ++code)
+    for (int row = 2; row <= 10; ++row)
+      cells[code - fnt::first_code][row] = static_cast<std::uint8_t>(code * row);
+  for (const auto& [codepage, ascent] :
+       std::vector<std::pair<std::string, int>>{{"CP1252", 9}, {"CP437", 11}, {"KOI8-R", 3}}) {
+    SCOPED_TRACE(codepage);
+    const fnt::Facts facts{.face = " Spaced ", .codepage = codepage, .ascent = ascent};
+    const std::string text = fontprep::write_yaff(cells, facts, "name");
+    EXPECT_TRUE(text.starts_with("# name.yaff: ")) << text;
+    EXPECT_NE(text.find("\n#   fontprep --codepage " + codepage + " name.yaff name\n"),
+              std::string::npos);
+    const fontprep::Prepared back = converted(text, {.codepage = codepage});
+    EXPECT_EQ(back.fnt, fnt::write(cells, facts));
+  }
+}
+
+class YaffRun : public ::testing::Test {
+ protected:
+  kit::Scratch dir;
+  kit::Outcome run(std::vector<std::string> args) {
+    return kit::run({.program = FONTPREP, .args = std::move(args)}, dir.path());
+  }
+};
+
+// A dozen glyphs drawn by hand make a font of those, the rest blank; an
+// edited glyph changes that glyph alone; a failure writes no NAME.yaff.
+TEST_F(YaffRun, FromTextToFontAndBack) {
+  std::string hand = "family: Hand\nencoding: CP1252\n";
+  for (const char c : std::string("HELOWRDhelo!"))
+    hand += "'" + std::string(1, c) + "':\n" + h_glyph;
+  dir.write("hand.yaff", hand);
+  const kit::Outcome made = run({"hand.yaff", "hand"});
+  EXPECT_EQ(made.status, 0);
+  EXPECT_NE(made.err.find("\nNo glyph, left blank: 0x20 \" #"), std::string::npos) << made.err;
+
+  ASSERT_EQ(run({"--yaff", "hand.fnt", "again"}).status, 0);
+  std::string text = *dir.read("again.yaff");
+  // The E's row 3, blank above the letter, a dot inked at its right end.
+  const std::size_t e = text.find("\n0x45:\nu+0045:\n") + 15 + 3 * 13;
+  ASSERT_EQ(text.substr(e, 13), "    ........\n");
+  text.replace(e, 13, "    .......@\n");
+  dir.write("again.yaff", text);
+  EXPECT_EQ(run({"again.yaff", "edited"}).status, 0);
+  const std::string before = *dir.read("hand.fnt"), after = *dir.read("edited.fnt");
+  const Bytes before_bytes(before.begin(), before.end()), after_bytes(after.begin(), after.end());
+  for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
+    std::vector<std::string> expected = drawn(before_bytes, code);
+    if (code == 'E') expected[3] = ".......#";
+    EXPECT_EQ(drawn(after_bytes, code), expected) << code;
+  }
+
+  dir.write("again.yaff", "kept");
+  dir.write("broken.yaff", "'H':\n    @x\n");
+  EXPECT_EQ(run({"--yaff", "broken.yaff", "again"}),
+            (kit::Outcome{.err = "broken.yaff line 2: a glyph row holds 'x', neither ink (@) nor "
+                                 "paper (.)\n",
+                          .status = 1}));
+  EXPECT_EQ(dir.read("again.yaff"), "kept");
+  EXPECT_EQ(run({"--yaff", "hand.yaff", ""}).err,
+            "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
+            "NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
+            "fontprep --check FONT\n");
+}
+
+}  // namespace
