@@ -5,8 +5,8 @@
 #include <map>
 
 #include "bytes.h"
-#include "utf8.h"
 #include "source.h"
+#include "utf8.h"
 
 namespace fontprep {
 namespace {

@@ -542,7 +542,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("text", "no font\n");
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] [--yaff] "
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
+      "[--yaff] "
       "SOURCE NAME | fontprep --check FONT\n";
   struct Case {
     const char* what;

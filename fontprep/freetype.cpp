@@ -239,14 +239,19 @@ class FreeTypeFont : public SourceFont {
   // hinting says; where that fails or does not end, every glyph from then
   // on is drawn without it.
   void load(FT_UInt index, std::uint32_t code) const {
-    // A scalable font draws from its outlines what a strike lacks.
-    const FT_Int32 render = scalable_ ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    if (!scalable_) {
+      if (const FT_Error error = FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT))
+        undrawable(code, error);
+      return;
+    }
+    // Drawn from the outlines where a strike lacks the glyph.
+    const FT_Int32 render = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
     if (unhinted_.empty()) {
       const double start = cpu_seconds();
       const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
       const bool slow = cpu_seconds() - start > hinting_budget;
       if (error == 0 && !slow) return;
-      if (!scalable_ || error == FT_Err_Out_Of_Memory) undrawable(code, error);
+      if (error == FT_Err_Out_Of_Memory) undrawable(code, error);
       unhinted_ = "the hinting of glyph " + hex_code(code) +
                   (slow ? " takes too long (its program does not end)"
                         : " fails (" + freetype_reason(error) + ")");

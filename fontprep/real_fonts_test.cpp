@@ -427,6 +427,40 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   EXPECT_EQ(dir.read("made.fnt"), original_fnt);
 }
 
+// Through yaff and back, real fonts of every kind make the very font they
+// make directly.
+TEST(RealFonts, YaffTextMakesTheSameFont) {
+  struct Case {
+    std::string source;
+    std::string package;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {console + "Lat15-VGA8.psf.gz", "console-setup-linux", {}},
+      {misc + "5x8.pcf.gz", "xfonts-base", {}},
+      {wine + "vgafix.fon", "fonts-wine", {"--crop"}},
+      {dejavu_mono, "fonts-dejavu-core", {"--codepage", "CP437"}},
+  };
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (const Case& test : cases) fonts.emplace_back(test.source, test.package);
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.source);
+    kit::Scratch dir;
+    const auto made = [&](std::vector<std::string> args) {
+      std::vector<std::string> all = test.options;
+      all.insert(all.end(), args.begin(), args.end());
+      return fontprep(dir, all);
+    };
+    const kit::Outcome direct = made({test.source, "direct"});
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    // The same notes, whichever is written.
+    EXPECT_EQ(made({"--yaff", test.source, "text"}), direct);
+    ASSERT_EQ(made({"text.yaff", "back"}).status, 0);
+    EXPECT_EQ(dir.read("back.fnt"), dir.read("direct.fnt"));
+  }
+}
+
 // An OpenType font of bitmap strikes: --strike picks the size.
 TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";

@@ -9,8 +9,7 @@ namespace {
 
 // Every format fontprep reads, by the reader that knows it; a new format is
 // a reader and a row here.
-constexpr std::array<const Reader*, 3> readers = {&console_reader, &freetype_reader,
-                                                  &yaff_reader};
+constexpr std::array<const Reader*, 3> readers = {&console_reader, &freetype_reader, &yaff_reader};
 
 std::string formats() {
   std::string list;

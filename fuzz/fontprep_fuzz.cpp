@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<fnt::Cell> cell = fnt::cell(font, code);
     check(cell && (*cell)[0] == 0 && (*cell)[1] == 0 && (*cell)[11] == 0);
   }
-  // The same source always makes the same font.
-  check(fontprep::convert(source, "fuzz", options).fnt == font);
+  // The same source makes the same font, unless hinting that takes too long
+  // was given up in one run only (its notes say so).
+  const fontprep::Prepared again = fontprep::convert(source, "fuzz", options);
+  if (again.notes == prepared.notes) check(again.fnt == font);
   return 0;
 }
