@@ -697,8 +697,9 @@ TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: fontprep [OPTION]... SOURCE NAME\n")) << help.out;
-  for (const char* option : {"--codepage NAME", "--baseline ROW", "--crop", "--strike N",
-                             "--size PX", "--check", "--help", "--version", "Example: fontprep "})
+  for (const char* option :
+       {"--codepage NAME", "--baseline ROW", "--crop", "--strike N", "--size PX", "--yaff",
+        "--check", "--help", "--version", "Example: fontprep "})
     EXPECT_NE(help.out.find(std::string("\n  ") + option), help.out.find("\nExample")) << option;
   EXPECT_NE(help.out.find("\nExample: fontprep "), std::string::npos);
   EXPECT_EQ(run({"--version"}), (kit::Outcome{.out = "fontprep " KIT_VERSION "\n", .status = 0}));
