@@ -260,13 +260,13 @@ class Parser {
           continue;
         }
         // A key alone: a property whose value follows on indented lines, or
-        // a tag over a glyph.
-        if (at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text) &&
-            !glyph_row(lines_[at_ + 1].text)) {
+        // a tag over a glyph, or over the next label.
+        const bool indented_next = at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text);
+        if (indented_next && !glyph_row(lines_[at_ + 1].text)) {
           multi_line_property(key);
           continue;
         }
-        if (!label_follows(at_ + 1) && !(at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text)))
+        if (!indented_next && !label_follows(at_ + 1))
           defect(name_, line.number, "property " + std::string(key) + " has no value");
       }
       glyph();
