@@ -339,7 +339,8 @@ std::string vertical_refusal(const Layout& layout, const std::string& losing, So
 std::string baseline_note(int baseline, const SourceFont& font, const Options& options) {
   const std::string row = "Baseline on row " + std::to_string(baseline);
   if (options.baseline) return row + " (--baseline)";
-  if (font.baseline_row) return row + " (the source's own: its glyphs are 8 x 12 cells)";
+  if (font.baseline_row && *font.baseline_row == baseline)
+    return row + " (the source's own: its glyphs are 8 x 12 cells)";
   if (font.has_baseline) return row + " (the source's own baseline; fontprep chose the row)";
   return row + " (under H: the source declares none; fontprep chose the row)";
 }
@@ -361,8 +362,10 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
                   [](const Ink& glyph) { return glyph.empty(); }))
     throw Failure(name + " has no glyph with ink for any code from 33 to 255 of " +
                   options.codepage);
-  const int baseline =
-      options.baseline.value_or(font.baseline_row.value_or(choose_baseline(layout.glyphs)));
+  // A source's own row is kept where it is one of the rows a baseline may take.
+  const std::optional<int> own_row =
+      font.baseline_row && kept_row(*font.baseline_row) ? font.baseline_row : std::nullopt;
+  const int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(layout.glyphs)));
   const Raster raster = rasterize(layout, baseline);
   if (!options.crop && !raster.lost_vertically.empty())
     throw Failure(vertical_refusal(layout, raster.lost_vertically, font, mapped, options));

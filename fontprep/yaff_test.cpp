@@ -128,6 +128,27 @@ TEST(Yaff, CodesWithoutAnEncodingStandAsTheyAre) {
   EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
 }
 
+// 8 x 12 cells keep their baseline row where a baseline may be, rows 2 to
+// 10; elsewhere the row is chosen as for any font.
+TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
+  const std::string blank_row = "    ........\n";
+  std::string cell = "'H':\n" + blank_row + blank_row + blank_row;
+  for (std::size_t at = 0; at < h_glyph.size(); at = h_glyph.find('\n', at) + 1)
+    cell += h_glyph.substr(at, h_glyph.find('\n', at) - at) + "...\n";
+  cell += blank_row + blank_row + blank_row + blank_row;
+  // The H's foot on row 7, the cells' bottom row 4 rows under it.
+  const fontprep::Prepared kept = converted("cell-size: 8x12\nshift-up: -4\n" + cell);
+  EXPECT_EQ(kept.facts.ascent, 8);
+  EXPECT_EQ(kept.notes.front(),
+            "Baseline on row 7 (the source's own: its glyphs are 8 x 12 cells)");
+  EXPECT_EQ(drawn(kept.fnt, 'H'), at_row(3, h_drawn));
+  // With no shift-up the cells' bottom row, 11, would be the baseline.
+  const fontprep::Prepared chosen = converted("cell-size: 8x12\n" + cell);
+  EXPECT_EQ(chosen.facts.ascent, 11);
+  EXPECT_EQ(chosen.notes.front(),
+            "Baseline on row 10 (the source's own baseline; fontprep chose the row)");
+}
+
 TEST(Yaff, NamesEveryDefectByItsLine) {
   struct Case {
     const char* what;
