@@ -827,16 +827,27 @@ Bytes inked_fnt3(unsigned width, unsigned height) {
   return font;
 }
 
+// A BDF font of 8 bits a pixel makes the font of its pixels of half
+// intensity or more: the grey H 8 pixels wide, its stems at 0xFF and 0x80,
+// its bar at 0x7F, makes the black and white H of stems alone.
+TEST(Prepare, GreyPixelsAreInkFromHalfIntensity) {
+  const std::vector<std::string> stems(5, "#......#");
+  const Bytes black_and_white = bytes_of(bdf({{'H', stems, 0, 0}}));
+  std::string grey = bdf({{'H', stems, 0, 0}});
+  grey.replace(grey.find("SIZE 12 75 75"), 13, "SIZE 12 75 75 8");
+  const std::string stem = "FF00000000000080\n", bar = "FF7F7F7F7F7F7F80\n";
+  const std::size_t bitmap = grey.find("BITMAP\n") + 7;
+  grey.replace(bitmap, grey.find("ENDCHAR") - bitmap, stem + stem + bar + stem + stem);
+  const fontprep::Prepared made = fontprep::convert(bytes_of(grey), "grey.bdf", {});
+  EXPECT_EQ(made.fnt, fontprep::convert(black_and_white, "grey.bdf", {}).fnt);
+  EXPECT_EQ(made.notes.front(),
+            "grey.bdf has grey pixels: those of half intensity or more are drawn as ink");
+}
+
 // Fonts made to break a converter: each ends, within 1 GiB of address space
 // and 10 seconds of processor time, in a font its own --check accepts, or in
 // one line, status 1 and no file.
 TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
-  std::string grey = bdf({letter_h});
-  grey.replace(grey.find("SIZE 12 75 75"), 13, "SIZE 12 75 75 8");
-  // H's stems at full intensity, its bar at 0x7F: under half, so not ink.
-  const std::string stems = "FF000000FF\n", bar = "FF7F7F7FFF\n";
-  const std::size_t bitmap = grey.find("BITMAP\n") + 7;
-  grey.replace(bitmap, grey.find("ENDCHAR") - bitmap, stems + stems + bar + stems + stems);
   std::string empty_records =
       "STARTFONT 2.1\nFONT x\nSIZE 12 75 75\nFONTBOUNDINGBOX 8 12 0 -2\nCHARS 20000\n";
   for (int record = 0; record < 20000; ++record)
@@ -879,12 +890,6 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
        {},
        "empty.bdf has no glyph with ink for any code from 33 to 255 of CP1252\n",
        1},
-      {"BDF of 8 bits a pixel",
-       "grey.bdf",
-       bytes_of(grey),
-       {},
-       "grey.bdf has grey pixels: those of half intensity or more are drawn as ink\n",
-       0},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);

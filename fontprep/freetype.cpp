@@ -420,13 +420,11 @@ Description describe(Bytes bytes) {
     // How many fonts FreeType finds in it, by opening none of them.
     const Library library;
     FT_Face face = nullptr;
-    long count = -1;
     if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
-                           &face) == 0) {
-      count = face->num_faces;
-      FT_Done_Face(face);
-    }
-    if (count < 0) return {"a Windows program file holding no font fontprep reads", false};
+                           &face) != 0)
+      return {"a Windows program file holding no font fontprep reads", false};
+    const long count = face->num_faces;
+    FT_Done_Face(face);
     return {"a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts")};
   }
   return {"a TrueType or OpenType font"};

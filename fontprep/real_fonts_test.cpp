@@ -354,6 +354,8 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // Windows Unicode (3, 1); platform 4 is one no reader knows.
   TrueType mac = original, symbol = original, unhinted = original, undrawable = original;
   mac.remap({0, 3}, {4, 3}), mac.remap({3, 1}, {4, 1});
+  // FreeType makes a Unicode map of the glyphs' names, where a font has them.
+  mac.put(mac.get(mac.record("post") + 8, 4), 4, 0x00030000);
   symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
   unhinted.fill("prep", 0x28);    // an opcode that does not exist
   undrawable.fill("glyf", 0x7F);  // every glyph of 32639 contours and no points
@@ -369,6 +371,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   ASSERT_EQ(made("original.ttf", "original").status, 0);
   const std::string original_fnt = *dir.read("original.fnt");
   const auto cells = [](const std::string& font, int first, int last) {
+    if (last < first) return std::string();
     return font.substr(fnt::header_size_2 + 225 * fnt::entry_size_2 + (first - 32) * 12,
                        (last - first + 1) * 12);
   };
@@ -376,15 +379,18 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   struct Case {
     const char* what;
     std::string source;
-    std::string err;    // what the run's standard error starts with
-    int same_from = 0;  // codes from this one to 255 are drawn as by the original
+    std::string err;                  // what the run's standard error starts with
+    std::pair<int, int> same{0, -1};  // codes drawn as by the original
   };
   const std::vector<Case> cases = {
-      // Read through its Macintosh map: é is byte 0x8E there, 0xE9 here.
-      {"Macintosh map only", mac.bytes, "Baseline on row 8", 0xC0},
+      // Read through its Macintosh map: É is byte 0x83 there, 0xC9 here;
+      // À to Ï are all in it.
+      {"Macintosh map only", mac.bytes, "Baseline on row 8", {0xC0, 0xCF}},
       // A symbol font's codes are its own, here those of Latin-1.
-      {"symbol map only", symbol.bytes,
-       "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n", 0xA0},
+      {"symbol map only",
+       symbol.bytes,
+       "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
+       {0xA0, 0xFF}},
       {"hinting that fails", unhinted.bytes,
        "Drawn without the font's hinting: the hinting of glyph 0x20 fails (invalid opcode)\n"},
       {"glyphs that cannot be drawn", undrawable.bytes,
@@ -403,10 +409,8 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     }
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(fontprep(dir, {"--check", "made"}).out, "made.fnt is ready for glyphpick\n");
-    if (test.same_from != 0) {
-      EXPECT_EQ(cells(*dir.read("made.fnt"), test.same_from, 255),
-                cells(original_fnt, test.same_from, 255));
-    }
+    EXPECT_EQ(cells(*dir.read("made.fnt"), test.same.first, test.same.second),
+              cells(original_fnt, test.same.first, test.same.second));
   }
 
   // A collection lists 20 of its fonts and counts the rest, and any one of
@@ -473,6 +477,13 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
+  // The last size can be picked, and none past it.
+  EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "9", font, "last"}).status, 0);
+  EXPECT_NE(dir.read("last.fnt"), dir.read("made.fnt"));
+  EXPECT_EQ(
+      fontprep(dir, {"--crop", "--strike", "10", font, "none"}),
+      (kit::Outcome{.err = font + " holds 9 sizes: there is no size 10 to pick with --strike\n",
+                    .status = 1}));
 }
 
 // A .fon file of several fonts lists them by their pixel sizes, tells those
