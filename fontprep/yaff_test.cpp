@@ -52,6 +52,16 @@ fontprep::Prepared converted(const std::string& text, const fontprep::Options& o
   return fontprep::convert(bytes_of(text), "hand.yaff", options);
 }
 
+// The failure of converting `text`, or "" where it converts.
+std::string failure_of(const std::string& text) {
+  try {
+    converted(text);
+    return "";
+  } catch (const fontprep::Failure& failure) {
+    return failure.what();
+  }
+}
+
 // Glyphs stand on the baseline, moved by shift-up and left-bearing, the
 // font's and their own added; the H's foot decides the baseline row.
 TEST(Yaff, PlacesGlyphsByTheirMetrics) {
@@ -117,6 +127,45 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
   const fontprep::Prepared cyrillic = converted(font, {.codepage = "CP1251"});
   EXPECT_EQ(drawn(cyrillic.fnt, 0x88), at_row(8, {"##......", "##......"}));  // € in CP1251
   EXPECT_EQ(drawn(cyrillic.fnt, 0xE9), at_row(0, {}));                        // й: none drawn
+}
+
+// Line endings of any kind, a byte order mark, a value over several lines:
+// each reads as the plain file does.
+TEST(Yaff, ReadsTextOfAnyLineEnding) {
+  const std::string plain = "family: Hand\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
+  const fontprep::Prepared made = converted(plain);
+  EXPECT_EQ(made.facts.face, "Hand");
+  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  const auto with_endings = [&](const std::string& ending) {
+    std::string text = plain;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += ending.size())
+      text.replace(at, 1, ending);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  for (const Case& test : std::vector<Case>{{"CR LF", with_endings("\r\n")},
+                                            {"CR", with_endings("\r")},
+                                            {"a byte order mark", "\xEF\xBB\xBF" + plain}}) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(converted(test.text).fnt, made.fnt);
+  }
+  // Lines are counted alike in each.
+  EXPECT_EQ(failure_of(with_endings("\r\n") + "'x:\n"),
+            "hand.yaff line 11: the quote of label 'x is not closed");
+  EXPECT_EQ(failure_of(with_endings("\r") + "'x:\n"),
+            "hand.yaff line 11: the quote of label 'x is not closed");
+}
+
+// A font of Unicode encoding gives codes as characters.
+TEST(Yaff, CodesOfAUnicodeEncodingAreCharacters) {
+  const fontprep::Prepared made =
+      converted("encoding: unicode\n0x48:\n" + h_glyph + "0x20AC:\n" + h_glyph);
+  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  EXPECT_EQ(drawn(made.fnt, 0x80), at_row(5, h_drawn));  // the euro sign in CP1252
+  EXPECT_EQ(made.notes.front().substr(0, 16), "Baseline on row ");
 }
 
 // Without an encoding, code c of a font of codes gives code c, said in a note.
@@ -186,18 +235,17 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 3: a glyph row indented unlike the row above it"},
       {"a shift that is no number", "shift-up: low\n'H':\n" + h_glyph,
        "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not low"},
+      {"a glyph row after the glyph's blank line", "'H':\n    @@\n\n    @@\n",
+       "hand.yaff line 4: a glyph row after the glyph's blank line"},
+      {"an offset of one number", "offset: 1\n'H':\n" + h_glyph,
+       "hand.yaff line 1: offset takes two numbers"},
       {"a code alone among characters", "'H':\n" + h_glyph + "0x41:\n    @\n",
        "hand.yaff line 7: a glyph labelled by its code alone among glyphs labelled by "
        "character: say what the codes are with encoding: (CP1252, say)"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    try {
-      converted(test.text);
-      ADD_FAILURE() << "converted";
-    } catch (const fontprep::Failure& failure) {
-      EXPECT_EQ(failure.what(), test.failure);
-    }
+    EXPECT_EQ(failure_of(test.text), test.failure);
   }
 }
 
@@ -214,10 +262,39 @@ TEST(Yaff, WrittenFontsReadBackToTheSameFont) {
     const fnt::Facts facts{.face = " Spaced ", .codepage = codepage, .ascent = ascent};
     const std::string text = fontprep::write_yaff(cells, facts, "name");
     EXPECT_TRUE(text.starts_with("# name.yaff: ")) << text;
-    EXPECT_NE(text.find("\n#   fontprep --codepage " + codepage + " name.yaff name\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("\n#   fontprep --codepage " + codepage +
+                  " name.yaff name\n\n"
+                  "family: \" Spaced \"\nencoding: " +
+                  codepage + "\ncell-size: 8x12\nshift-up: " + std::to_string(ascent - 12) + "\n"),
+        std::string::npos)
+        << text;
     const fontprep::Prepared back = converted(text, {.codepage = codepage});
     EXPECT_EQ(back.fnt, fnt::write(cells, facts));
+  }
+}
+
+// A face name is written so that it reads back as it is, on one line.
+TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
+  struct Case {
+    std::string face;
+    std::string line;  // as written
+    std::string read;  // as read back
+  };
+  const std::vector<Case> cases = {
+      {"Plain", "family: Plain\n", "Plain"},
+      {" Spaced ", "family: \" Spaced \"\n", " Spaced "},
+      {"\"Quoted\"", "family: \"\"Quoted\"\"\n", "\"Quoted\""},
+      {"Two\nLines\r", "family: \"Two Lines \"\n", "Two Lines "},
+  };
+  fnt::Cells cells{};
+  cells['H' - fnt::first_code][9] = 0x80;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.face);
+    const std::string text =
+        fontprep::write_yaff(cells, {.face = test.face, .codepage = "CP1252", .ascent = 10}, "x");
+    EXPECT_NE(text.find("\n" + test.line), std::string::npos) << text;
+    EXPECT_EQ(converted(text).facts.face, test.read);
   }
 }
 
