@@ -224,6 +224,8 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"a glyph 1024 pixels from its origin",
        bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
        "Glyphs would lose pixels outside columns 0 to 7: A (use --crop)"},
+      {"a glyph whose top is 1024 pixels up", bytes_of(bdf({letter_h, {'A', {"#"}, 0, 1023}})),
+       "Glyphs would lose pixels outside rows 2 to 10: "},
       {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
        "src is damaged: a glyph lies more than 1024 pixels from its origin"},
       {"PSF2 table cut short", short_table, "src is damaged: its Unicode table ends early"},
@@ -461,6 +463,11 @@ TEST(Prepare, ReadsConsoleGlyphsWiderThanAByte) {
               drawn_at(5, {"..#...#.", "..#...#.", "..#####.", "..#...#.", "..#...#."}));
     EXPECT_EQ(cell(prepared.fnt, 'I'), drawn_at(9, {"..#....."}));
   }
+  // Bits past the glyph's width, the padding of its rows, are no ink.
+  const Bytes padded = psf(
+      2, 8, {{'H', {"", "", "#...####", "#...####", "########", "#...####", "#...####"}}}, {}, 5);
+  EXPECT_EQ(cell(fontprep::convert(padded, "src", {}).fnt, 'H'),
+            drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
 }
 
 // The code page asked for is the one the font's character set names.
@@ -540,6 +547,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("drawn.fnt", "earlier font");
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   dir.write("text", "no font\n");
+  dir.write("huge.bdf", "");
+  std::filesystem::resize_file(dir / "huge.bdf", (64 << 20) + 1);
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
       "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
@@ -556,6 +565,10 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"three operands", {"src.bdf", "drawn", "x"}, "fontprep takes a SOURCE and a NAME\n" + usage},
       {"unknown option", {"--bold", "src.bdf", "drawn"}, "Unknown option --bold\n" + usage},
       {"unknown short option", {"-x", "src.bdf", "drawn"}, "Unknown option -x\n" + usage},
+      {"a source past 64 MiB", {"huge.bdf", "drawn"}, "huge.bdf is larger than 64 MiB\n"},
+      {"ambiguous abbreviation with a value",
+       {"--s=3", "src.bdf", "drawn"},
+       "Option --s=3 is ambiguous: --strike, --size\n" + usage},
       {"ambiguous abbreviation",
        {"--c", "src.bdf", "drawn"},
        "Option --c is ambiguous: --codepage, --crop, --check\n" + usage},
@@ -633,7 +646,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
     EXPECT_EQ(run(test.args), (kit::Outcome{.err = test.err, .status = 1}));
     EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4)
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5)
       << "no temporary file is left behind";
 }
 
@@ -842,6 +855,12 @@ TEST(Prepare, GreyPixelsAreInkFromHalfIntensity) {
   EXPECT_EQ(made.fnt, fontprep::convert(black_and_white, "grey.bdf", {}).fnt);
   EXPECT_EQ(made.notes.front(),
             "grey.bdf has grey pixels: those of half intensity or more are drawn as ink");
+  // Eight bits a pixel but no grey: no note.
+  std::string black = grey;
+  const std::string full = "FF000000000000FF\n";
+  black.replace(bitmap, grey.find("ENDCHAR") - bitmap, full + full + full + full + full);
+  EXPECT_EQ(fontprep::convert(bytes_of(black), "grey.bdf", {}).notes.front().substr(0, 15),
+            "Baseline on row");
 }
 
 // Fonts made to break a converter: each ends, within 1 GiB of address space

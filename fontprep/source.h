@@ -42,10 +42,10 @@ class SeveralFonts : public Failure {
 // `top` rows above the baseline, so bitmap row top - 1 is the lowest row of a
 // letter that stands on the baseline.
 struct Glyph {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+  int left;
+  int top;
+  int width;
+  int height;
   // Row by row, pitch() bytes each, the leftmost pixel in the most
   // significant bit; the bits past the width are clear.
   std::vector<std::uint8_t> bits;

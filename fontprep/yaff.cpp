@@ -373,7 +373,6 @@ class Parser {
     for (at_ = next; at_ < lines_.size() && (indented(lines_[at_].text) || blank(lines_[at_].text));
          ++at_) {
       const std::string_view text = trimmed(lines_[at_].text);
-      if (text.empty()) continue;
       const std::size_t colon = text.find(':');
       if (colon == std::string_view::npos || !key_like(text.substr(0, colon))) {
         if (glyph_row(text))
@@ -450,8 +449,7 @@ bool recognises(Bytes bytes) {
     text.remove_prefix(std::min(text.size(), line.size() + 1));
     if (blank(line) || line.front() == '#') continue;
     const std::size_t colon = line.find(':');
-    return !indented(line) && colon != std::string_view::npos && colon > 0 &&
-           std::ranges::none_of(line.substr(0, colon), [](char c) { return c == '\0'; });
+    return !indented(line) && colon != std::string_view::npos && colon > 0;
   }
   return false;
 }

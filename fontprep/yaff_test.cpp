@@ -132,7 +132,8 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
 // Line endings of any kind, a byte order mark, a value over several lines:
 // each reads as the plain file does.
 TEST(Yaff, ReadsTextOfAnyLineEnding) {
-  const std::string plain = "family: Hand\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
+  // Keys in any case.
+  const std::string plain = "Family: Hand\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
   const fontprep::Prepared made = converted(plain);
   EXPECT_EQ(made.facts.face, "Hand");
   EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
@@ -226,6 +227,7 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
       {"bytes that are not UTF-8", "# a comment\n'H':\n    @\xFF\n",
        "hand.yaff line 3: this is not text (UTF-8)"},
       {"a NUL byte", "family: a\nname: b\0c\n"s, "hand.yaff line 2: this is not text (UTF-8)"},
+      {"a surrogate", "u+D800:\n" + h_glyph, "hand.yaff line 1: u+D800 is not a label"},
       {"a number that is none", "0x4G:\n" + h_glyph, "hand.yaff line 1: 0x4G is not a label"},
       {"a label with more on its line", "0x41: @@\n",
        "hand.yaff line 1: a label must end its line: 0x41: @@"},
