@@ -2,6 +2,8 @@
 // independent readers: FontForge reads each source and the font made of it,
 // and bdf2psf makes console fonts of X11 fonts, which must give the same
 // glyph file as the X11 fonts themselves.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,6 +332,26 @@ struct TrueType {
           static_cast<int>(get(at + 2, 2)) == from.second)
         put(at, 2, to.first), put(at + 2, 2, to.second);
   }
+  // Replaces the character maps with one symbol map, (3, 0), of the codes
+  // from U+F000 + first on to the glyphs `glyphs` numbers, in turn.
+  void symbol_map(std::uint32_t first, const std::vector<std::uint16_t>& glyphs) {
+    constexpr std::size_t map_at = 12, ranges_at = map_at + 28, glyphs_at = ranges_at + 4;
+    TrueType cmap{std::string(glyphs_at + 2 * glyphs.size(), '\0')};
+    cmap.put(2, 2, 1), cmap.put(4, 2, 3), cmap.put(8, 4, map_at);  // one map, (3, 0)
+    cmap.put(map_at, 2, 4), cmap.put(map_at + 2, 2, cmap.bytes.size() - map_at);
+    cmap.put(map_at + 6, 2, 4), cmap.put(map_at + 8, 2, 4), cmap.put(map_at + 10, 2, 1);
+    // Two ranges: the codes, and the end mark U+FFFF.
+    const std::uint32_t last = 0xF000 + first + static_cast<std::uint32_t>(glyphs.size()) - 1;
+    cmap.put(map_at + 14, 2, last), cmap.put(map_at + 16, 2, 0xFFFF);
+    cmap.put(map_at + 20, 2, 0xF000 + first), cmap.put(map_at + 22, 2, 0xFFFF);
+    cmap.put(map_at + 26, 2, 1);  // the end mark's delta
+    cmap.put(ranges_at, 2, 4);    // the codes' glyphs follow the two range offsets
+    for (std::size_t n = 0; n < glyphs.size(); ++n) cmap.put(glyphs_at + 2 * n, 2, glyphs[n]);
+    bytes.resize((bytes.size() + 3) / 4 * 4);
+    put(record("cmap") + 8, 4, static_cast<std::uint32_t>(bytes.size()));
+    put(record("cmap") + 12, 4, static_cast<std::uint32_t>(cmap.bytes.size()));
+    bytes += cmap.bytes;
+  }
   // A collection of `count` fonts, each this one.
   std::string collection(std::uint32_t count) const {
     const std::uint32_t header = 12 + 4 * count;
@@ -357,6 +379,23 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // FreeType makes a Unicode map of the glyphs' names, where a font has them.
   mac.put(mac.get(mac.record("post") + 8, 4), 4, 0x00030000);
   symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
+  // A symbol font as they are made: codes 32 to 255 at U+F020 to U+F0FF,
+  // here the glyphs of the same Unicode characters.
+  TrueType private_use = original;
+  {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(original.bytes.data()),
+                                 static_cast<FT_Long>(original.bytes.size()), 0, &face),
+              0);
+    std::vector<std::uint16_t> glyphs;
+    for (FT_ULong code = 32; code <= 255; ++code)
+      glyphs.push_back(static_cast<std::uint16_t>(FT_Get_Char_Index(face, code)));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    private_use.symbol_map(32, glyphs);
+  }
   unhinted.fill("prep", 0x28);    // an opcode that does not exist
   undrawable.fill("glyf", 0x7F);  // every glyph of 32639 contours and no points
 
@@ -389,6 +428,10 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       // A symbol font's codes are its own, here those of Latin-1.
       {"symbol map only",
        symbol.bytes,
+       "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
+       {0xA0, 0xFF}},
+      {"symbol map at U+F020",
+       private_use.bytes,
        "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
        {0xA0, 0xFF}},
       {"hinting that fails", unhinted.bytes,
