@@ -312,6 +312,14 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
        'W',
        drawn_at(9, {"########"}),
        {"Pixels cropped: W 1"}},
+      // The top row kept, 8 rows over the baseline on row 10.
+      {"too wide on the top row, cropped",
+       {{'W', {"#########"}, 0, 8}},
+       {.baseline = 10, .crop = true},
+       11,
+       'W',
+       drawn_at(2, {"########"}),
+       {"Pixels cropped: W 1"}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
