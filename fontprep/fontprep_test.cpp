@@ -478,6 +478,27 @@ TEST(Prepare, ReadsConsoleGlyphsWiderThanAByte) {
             drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
 }
 
+// A console font's table may follow a glyph's characters with sequences of
+// characters it shows combined; those map to nothing.
+TEST(Prepare, ConsoleTablesLeaveSequencesUnmapped) {
+  const std::vector<std::string> h = {"", "#...#", "#...#", "#####", "#...#", "#...#"};
+  Bytes font = psf(1, 8, {{1, h}});
+  font[2] = 0x02;  // a table follows the 256 glyphs, 16 bits a character
+  const auto put = [&](std::uint16_t value) {
+    font.push_back(value & 0xFF);
+    font.push_back(value >> 8);
+  };
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    // Glyph 1 is H, and after the separator the sequence X, U+0301.
+    if (glyph == 1) put('H'), put(0xFFFE), put('X'), put(0x301);
+    put(0xFFFF);
+  }
+  const fontprep::Prepared made = fontprep::convert(font, "src", {});
+  EXPECT_EQ(cell(made.fnt, 'H'),
+            drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
+  EXPECT_EQ(cell(made.fnt, 'X'), blank);
+}
+
 // The code page asked for is the one the font's character set names.
 TEST(Prepare, NamesTheCodePageInTheCharacterSet) {
   for (const auto& [codepage, charset] : {std::pair{"CP1252", 0}, std::pair{"CP1251", 204},
