@@ -168,8 +168,12 @@ Mapping source_codes(const SourceFont& font, const CodepageTable& wanted, const 
   std::optional<CodepageTable> source;
   if (font.encoding == Encoding::codepage) {
     source = codepage(font.codepage).value().characters;
-    for (unsigned byte = 256; byte-- > 0;)
-      if ((*source)[byte]) source_byte[*(*source)[byte]] = byte;
+    // A character of two bytes is found at the first.
+    std::uint32_t byte = 0;
+    for (const std::optional<std::uint32_t>& character : *source) {
+      if (character) source_byte.try_emplace(*character, byte);
+      ++byte;
+    }
   }
   if (font.encoding == Encoding::unknown)
     notes.push_back(name +
