@@ -349,13 +349,16 @@ class Parser {
         ++at_;
         break;
       }
-      const auto stray = std::ranges::find_if(row, [](char c) { return c != ink && c != paper; });
-      if (stray != row.end())
+      constexpr char ink_and_paper[] = {ink, paper, '\0'};
+      const std::size_t stray = row.find_first_not_of(ink_and_paper);
+      if (stray != std::string_view::npos) {
+        // The whole character, however many bytes it takes.
+        std::size_t end = stray;
+        util::next_utf8(Bytes(reinterpret_cast<const std::uint8_t*>(row.data()), row.size()), end);
         defect(name_, line.number,
-               "a glyph row holds " +
-                   (static_cast<unsigned char>(*stray) < 0x80 ? "'" + std::string(1, *stray) + "'"
-                                                              : std::string("a character")) +
-                   ", neither ink (@) nor paper (.)");
+               "a glyph row holds '" + std::string(row.substr(stray, end - stray)) +
+                   "', neither ink (@) nor paper (.)");
+      }
       if (!drawn.rows.empty() && row.size() != drawn.rows.front().size())
         defect(name_, line.number,
                "a glyph row " + std::to_string(row.size()) + " pixels wide among rows " +
@@ -370,7 +373,8 @@ class Parser {
     while (next < lines_.size() && blank(lines_[next].text) && !lines_[next].text.empty()) ++next;
     while (next < lines_.size() && lines_[next].text.empty()) ++next;
     if (next == at_ || next >= lines_.size() || !indented(lines_[next].text)) return;
-    for (at_ = next; at_ < lines_.size() && (indented(lines_[at_].text) || blank(lines_[at_].text));
+    for (at_ = next;
+         at_ < lines_.size() && (indented(lines_.at(at_).text) || blank(lines_.at(at_).text));
          ++at_) {
       const std::string_view text = trimmed(lines_[at_].text);
       const std::size_t colon = text.find(':');
@@ -394,10 +398,14 @@ class YaffFont : public SourceFont {
  public:
   std::optional<Glyph> glyph(std::uint32_t code) const override {
     std::optional<std::size_t> index;
-    if (encoding != Encoding::unicode) index = find(by_code_, code);
-    if (!index && encoding == Encoding::codepage && code < page_->size() && (*page_)[code])
-      index = find(by_character_, *(*page_)[code]);
-    if (!index && encoding == Encoding::unicode) index = find(by_character_, code);
+    if (encoding == Encoding::unicode) {
+      index = find(by_character_, code);
+    } else {
+      index = find(by_code_, code);
+      // A byte of a code page may be labelled by its character instead.
+      if (!index && encoding == Encoding::codepage && page_->at(code))
+        index = find(by_character_, *page_->at(code));
+    }
     if (!index) return std::nullopt;
     return glyphs_[*index];
   }

@@ -133,7 +133,8 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
 // each reads as the plain file does.
 TEST(Yaff, ReadsTextOfAnyLineEnding) {
   // Keys in any case.
-  const std::string plain = "Family: Hand\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
+  const std::string plain =
+      "Family: Hand\nzone: any, ignored\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
   const fontprep::Prepared made = converted(plain);
   EXPECT_EQ(made.facts.face, "Hand");
   EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
@@ -155,9 +156,9 @@ TEST(Yaff, ReadsTextOfAnyLineEnding) {
   }
   // Lines are counted alike in each.
   EXPECT_EQ(failure_of(with_endings("\r\n") + "'x:\n"),
-            "hand.yaff line 11: the quote of label 'x is not closed");
+            "hand.yaff line 12: the quote of label 'x is not closed");
   EXPECT_EQ(failure_of(with_endings("\r") + "'x:\n"),
-            "hand.yaff line 11: the quote of label 'x is not closed");
+            "hand.yaff line 12: the quote of label 'x is not closed");
 }
 
 // A font of Unicode encoding gives codes as characters.
@@ -171,7 +172,9 @@ TEST(Yaff, CodesOfAUnicodeEncodingAreCharacters) {
 
 // Without an encoding, code c of a font of codes gives code c, said in a note.
 TEST(Yaff, CodesWithoutAnEncodingStandAsTheyAre) {
-  const fontprep::Prepared made = converted("0x48:\n" + h_glyph + "0xC9:\n" + h_glyph);
+  // The file ends in a glyph's own property.
+  const fontprep::Prepared made =
+      converted("0x48:\n" + h_glyph + "0xC9:\n" + h_glyph + "\n    shift-up: 0\n");
   EXPECT_EQ(made.notes.front(),
             "hand.yaff does not say which characters its glyphs show: code c gets its glyph c");
   EXPECT_EQ(drawn(made.fnt, 0xC9), at_row(5, h_drawn));
@@ -211,7 +214,7 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
       {"neither ink nor paper", "'H':\n    @..@\n    @.x@\n",
        "hand.yaff line 3: a glyph row holds 'x', neither ink (@) nor paper (.)"},
       {"a character beyond ASCII in a row", "'H':\n    @\xC3\xA9\n",
-       "hand.yaff line 2: a glyph row holds a character, neither ink (@) nor paper (.)"},
+       "hand.yaff line 2: a glyph row holds '\xC3\xA9', neither ink (@) nor paper (.)"},
       {"a label with no glyph at the end", "family: x\n\n0x41:\n",
        "hand.yaff line 3: label 0x41 has no glyph"},
       {"a label with no glyph before a property", "'A':\nfamily: x\n'H':\n" + h_glyph,
