@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "bytes.h"
+
 namespace fontprep {
 
 namespace {
@@ -91,8 +93,7 @@ void refuse_other_strikes(const std::string& name, std::optional<int> strike) {
 Description describe(SourceBytes bytes) {
   std::string compressed;
   try {
-    if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
-      compressed = "a gzip-compressed ";
+    if (util::starts_with(bytes, gzip_magic)) compressed = "a gzip-compressed ";
     bytes = gunzip(std::move(bytes), "");
   } catch (const Failure&) {
     return {"broken gzip data", false};

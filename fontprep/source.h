@@ -132,6 +132,9 @@ inline constexpr std::size_t source_limit = 64 << 20;
 // The most memory FreeType is given to read one source.
 inline constexpr std::size_t freetype_memory = std::size_t{256} << 20;
 
+// The bytes gzip data starts with.
+inline constexpr std::string_view gzip_magic = "\x1F\x8B";
+
 // Decompresses gzip data, refusing more than source_limit bytes of it; any
 // other data comes back unchanged.
 SourceBytes gunzip(SourceBytes bytes, const std::string& name);
