@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "bytes.h"
 #include "io.h"
 #include "run.h"
+#include "utf8.h"
 
 namespace {
 
@@ -69,6 +71,42 @@ TEST(Bytes, WholeNumbersWithinBounds) {
       {"99999999999", std::nullopt},  // past int
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(util::whole_number(text, 1, 64), value) << text;
+}
+
+TEST(Utf8, ReadsStrictUtf8) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::uint32_t> code_point;  // of the first character; nullopt: not UTF-8
+    std::size_t length;                       // bytes it takes, where it is UTF-8
+  };
+  const std::vector<Case> cases = {
+      {"ASCII", {'A', 'B'}, 'A', 1},
+      {"the first of two bytes", {0xC2, 0x80}, 0x80, 2},
+      {"the last of two bytes", {0xDF, 0xBF}, 0x7FF, 2},
+      {"the first of three bytes", {0xE0, 0xA0, 0x80}, 0x800, 3},
+      {"the last before the surrogates", {0xED, 0x9F, 0xBF}, 0xD7FF, 3},
+      {"the first of four bytes", {0xF0, 0x90, 0x80, 0x80}, 0x10000, 4},
+      {"the last code point", {0xF4, 0x8F, 0xBF, 0xBF}, 0x10FFFF, 4},
+      // Overlong: a character in more bytes than it needs.
+      {"overlong in two", {0xC1, 0x81}, std::nullopt, 0},
+      {"overlong in three", {0xE0, 0x9F, 0xBF}, std::nullopt, 0},
+      {"overlong in four", {0xF0, 0x8F, 0xBF, 0xBF}, std::nullopt, 0},
+      {"a surrogate", {0xED, 0xA0, 0x80}, std::nullopt, 0},
+      {"past U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, std::nullopt, 0},
+      {"a lead byte of five", {0xF8, 0x88, 0x80, 0x80, 0x80}, std::nullopt, 0},
+      {"a stray continuation byte", {0x80}, std::nullopt, 0},
+      {"a missing continuation byte", {0xE2, 0x82, 'A'}, std::nullopt, 0},
+      {"cut short", {0xE2, 0x82}, std::nullopt, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    std::size_t at = 0;
+    EXPECT_EQ(util::next_utf8(test.bytes, at), test.code_point);
+    if (test.code_point) {
+      EXPECT_EQ(at, test.length);
+    }
+  }
 }
 
 TEST(Io, ReadsWholeFilesUpToALimit) {
