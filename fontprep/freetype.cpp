@@ -27,7 +27,8 @@ using Bytes = std::span<const std::uint8_t>;
 // could fit an 8 x 12 cell, and refusing it bounds the work and the memory.
 constexpr int glyph_limit = 1024;
 
-// A font where fewer than 20 are listed gives too long a line to read.
+// A source of more fonts or sizes than this lists these and counts the
+// rest: a longer list would make too long a line to read.
 constexpr long listed_faces = 20;
 
 // FreeType's memory, within a budget: past it FreeType's calls fail as out

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes.h"
+
 namespace fontprep {
 
 // Why a source cannot be read or converted: one line for the user.
@@ -59,7 +61,7 @@ struct Glyph {
     return std::span(bits).subspan(static_cast<std::size_t>(index) * pitch(), pitch());
   }
   bool set(int column, int index) const {
-    return (row(index)[static_cast<std::size_t>(column) / 8] << column % 8 & 0x80) != 0;
+    return util::ink(row(index), static_cast<std::size_t>(column));
   }
 };
 

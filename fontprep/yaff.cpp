@@ -65,7 +65,7 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
     for (const std::uint8_t row : cells[code - fnt::first_code]) {
       text += "    ";
       for (int column = 0; column < fnt::cell_width; ++column)
-        text += (row << column & 0x80) != 0 ? ink : paper;
+        text += util::ink(std::span(&row, 1), static_cast<std::size_t>(column)) ? ink : paper;
       text += '\n';
     }
   }
