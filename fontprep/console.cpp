@@ -42,7 +42,7 @@ class ConsoleFont : public SourceFont {
     if (index >= count_) return std::nullopt;
     const std::size_t row_bytes = (width_ + 7) / 8;
     const Bytes cell =
-        Bytes(bytes_).subspan(start_ + index * row_bytes * height_, row_bytes * height_);
+        Bytes(*bytes_).subspan(start_ + index * row_bytes * height_, row_bytes * height_);
     return Glyph(0, static_cast<int>(height_), static_cast<int>(width_), static_cast<int>(height_),
                  cell.data(), static_cast<std::ptrdiff_t>(row_bytes));
   }
@@ -131,11 +131,10 @@ bool recognises(Bytes bytes) {
 std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
-  const Bytes bytes = file;
+  const Bytes bytes = *file;
   const Layout layout = read_layout(bytes, name);
   const std::size_t glyph_bytes = layout.count * ((layout.width + 7) / 8) * layout.height;
   if (bytes.size() - layout.header < glyph_bytes) damaged(name, "its glyphs end early");
-  // Moving the vector keeps its buffer, so `bytes` still shows it.
   auto font = std::make_unique<ConsoleFont>(std::move(file), layout.header, layout.count,
                                             layout.width, layout.height);
   if (layout.has_table) {

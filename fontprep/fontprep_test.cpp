@@ -945,11 +945,8 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
     scratch.write(test.file, std::string(test.source.begin(), test.source.end()));
     std::vector<std::string> args = test.options;
     args.insert(args.end(), {test.file, "made"});
-    kit::Command command{.program = FONTPREP, .args = args, .limits = {{RLIMIT_CPU, 10}}};
-#ifndef __SANITIZE_ADDRESS__
-    command.limits.emplace_back(RLIMIT_AS, rlim_t{1} << 30);
-#endif
-    const kit::Outcome outcome = kit::run(command, scratch.path());
+    const kit::Outcome outcome = kit::run(
+        {.program = FONTPREP, .args = args, .limits = kit::hostile_input_limits()}, scratch.path());
     EXPECT_EQ(outcome.status, test.status) << outcome.err;
     EXPECT_TRUE(outcome.err.starts_with(test.err)) << outcome.err;
     if (test.status == 1) {

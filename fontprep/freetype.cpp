@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "bytes.h"
 #include "codepage.h"
@@ -81,7 +82,66 @@ class Memory {
   std::size_t used_ = 0;
 };
 
-// A FreeType library of all its drivers, drawing on a Memory of its own.
+// A font collection: "ttcf", a version, the count of its fonts and where
+// each starts, then the fonts.
+struct Collection {
+  static constexpr std::size_t starts_at = 12;  // the first font's start, 4 bytes
+  Bytes bytes;
+  std::uint32_t fonts;
+  std::uint32_t start(std::uint32_t font) const {
+    return util::big_endian(bytes, starts_at + 4 * font, 4);
+  }
+};
+
+// The collection `bytes` are, where their header is whole; else FreeType
+// says what is wrong.
+std::optional<Collection> read_collection(Bytes bytes) {
+  if (!util::starts_with(bytes, "ttcf") || bytes.size() < Collection::starts_at) return {};
+  const std::uint32_t fonts = util::big_endian(bytes, 8, 4);
+  if (fonts == 0 || fonts > (bytes.size() - Collection::starts_at) / 4) return {};
+  return Collection{bytes, fonts};
+}
+
+// One font of a collection, seen as a collection of that font alone: the
+// header says one font, at this one's start, and every other byte is the
+// collection's own. FreeType reads a collection's whole list of starts each
+// time it opens one of its fonts; through this it reads none of it.
+class CollectionFont {
+ public:
+  CollectionFont(const Collection& collection, std::uint32_t font) : bytes_(collection.bytes) {
+    std::copy_n(bytes_.begin(), 8, header_.begin());  // the tag and version
+    util::put_big_endian(header_, 8, 4, 1);
+    util::put_big_endian(header_, 12, 4, collection.start(font));
+    stream_.size = bytes_.size();
+    stream_.descriptor.pointer = this;
+    stream_.read = read;
+  }
+  CollectionFont(const CollectionFont&) = delete;
+  CollectionFont& operator=(const CollectionFont&) = delete;
+  FT_Stream stream() { return &stream_; }
+
+ private:
+  // FreeType's stream reading: `count` bytes from `offset`, or for a count
+  // of 0 a seek, which fails (nonzero) past the end.
+  static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count) {
+    const CollectionFont& font = *static_cast<const CollectionFont*>(stream->descriptor.pointer);
+    if (offset > font.bytes_.size()) return count == 0 ? 1 : 0;
+    count = std::min<unsigned long>(count, font.bytes_.size() - offset);
+    std::copy_n(font.bytes_.begin() + static_cast<std::ptrdiff_t>(offset), count, buffer);
+    for (unsigned long at = offset; at < std::min<unsigned long>(offset + count, header_size); ++at)
+      buffer[at - offset] = font.header_[at];
+    return count;
+  }
+
+  static constexpr std::size_t header_size = Collection::starts_at + 4;
+  Bytes bytes_;
+  std::array<std::uint8_t, header_size> header_{};
+  FT_StreamRec stream_{};
+};
+
+// A FreeType library of all its drivers, drawing on a Memory of its own,
+// with the collection fonts it reads.
 class Library {
  public:
   Library() {
@@ -93,8 +153,13 @@ class Library {
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
   FT_Library get() const { return library_; }
+  // A stream of font `font` alone of a collection, for as long as the library.
+  FT_Stream collection_font(const Collection& collection, std::uint32_t font) {
+    return collection_fonts_.emplace_back(collection, font).stream();
+  }
 
  private:
+  std::deque<CollectionFont> collection_fonts_;  // read by the library's faces
   Memory memory_;
   FT_Library library_ = nullptr;
 };
@@ -270,10 +335,20 @@ class FreeTypeFont : public SourceFont {
   mutable std::string unhinted_;  // why hinting was given up, if it was
 };
 
-Face open_face(FT_Library library, Bytes bytes, FT_Long index, const std::string& name) {
+// Face `index` of a source; a font of a collection as a source of one.
+Face open_face(Library& library, Bytes bytes, long index, const std::string& name) {
+  FT_Open_Args args{};
+  if (const auto collection = read_collection(bytes)) {
+    args.flags = FT_OPEN_STREAM;
+    args.stream = library.collection_font(*collection, static_cast<std::uint32_t>(index));
+    index = 0;
+  } else {
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = bytes.data();
+    args.memory_size = static_cast<FT_Long>(bytes.size());
+  }
   FT_Face face = nullptr;
-  const FT_Error error =
-      FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);
+  const FT_Error error = FT_Open_Face(library.get(), &args, index, &face);
   if (error == FT_Err_Unknown_File_Format)
     throw Failure(name + " holds no font that fontprep reads (a vector font, perhaps)");
   if (error != 0) unreadable(name, error);
@@ -285,7 +360,7 @@ std::string pixels(int height) { return std::to_string(height) + " px"; }
 // Each face of a source of several, by its size or, for an outline font, its
 // style; where that leaves two alike, with its style, weight and character
 // set too.
-std::vector<std::string> describe_faces(FT_Library library, Bytes bytes, long faces,
+std::vector<std::string> describe_faces(Library& library, Bytes bytes, long faces,
                                         const std::string& name) {
   std::vector<std::string> items, details;
   for (long index = 0; index < std::min(faces, listed_faces); ++index) {
@@ -314,17 +389,18 @@ std::vector<std::string> describe_faces(FT_Library library, Bytes bytes, long fa
 
 // The face --strike picks of a source of several fonts (a .fon, a font
 // collection); a source of one font gives its only face.
-Face pick_face(FT_Library library, Bytes bytes, const std::string& name,
-               std::optional<int> strike) {
-  // The first font says how many there are; reading a large BDF twice would
-  // double the run.
+std::pair<Face, long> pick_face(Library& library, Bytes bytes, const std::string& name,
+                                std::optional<int> strike) {
+  // The first font says how many there are, unless a collection's header
+  // does; reading a large BDF twice would double the run.
   Face face = open_face(library, bytes, 0, name);
-  const long faces = face->num_faces;
-  if (faces == 1) return face;
+  const auto collection = read_collection(bytes);
+  const long faces = collection ? collection->fonts : face->num_faces;
+  if (faces == 1) return {std::move(face), faces};
   if (!strike)
     throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name), faces);
   if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
-  return open_face(library, bytes, *strike - 1, name);
+  return {open_face(library, bytes, *strike - 1, name), faces};
 }
 
 // Selects the bitmap strike --strike picks of a single font of several
@@ -433,11 +509,11 @@ Description describe(Bytes bytes) {
 
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
                                  std::optional<int> strike) {
-  if (const auto header = fnt::read_header(bytes); header && header->vector)
+  if (const auto header = fnt::read_header(*bytes); header && header->vector)
     throw Failure(name + " is a vector font; fontprep reads bitmap and outline fonts only");
   auto library = std::make_unique<Library>();
-  Face face = pick_face(library->get(), bytes, name, strike);
-  pick_size(face.get(), name, strike, face->num_faces > 1);
+  auto [face, faces] = pick_face(*library, *bytes, name, strike);
+  pick_size(face.get(), name, strike, faces > 1);
   const std::string family = face->family_name ? face->family_name : "";
   FT_Face raw_face = face.get();
   auto font =

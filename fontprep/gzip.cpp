@@ -8,12 +8,12 @@
 
 namespace fontprep {
 
-SourceBytes gunzip(SourceBytes bytes, const std::string& name) {
+std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name) {
   if (!util::starts_with(bytes, gzip_magic)) return bytes;
   z_stream stream{};
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw Failure("zlib cannot start");
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, inflateEnd);
-  SourceBytes out;
+  std::vector<std::uint8_t> out;
   constexpr std::size_t block = 64 * 1024;
   stream.next_in = bytes.data();
   stream.avail_in = static_cast<uInt>(bytes.size());

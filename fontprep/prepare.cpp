@@ -392,8 +392,11 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
 
 Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
                  const Options& options) {
+  // Decompressed once, and shared by each font opened from it.
+  const SourceBytes bytes =
+      std::make_shared<const std::vector<std::uint8_t>>(gunzip(std::move(source), name));
   try {
-    const std::unique_ptr<SourceFont> font = open_font(source, name, options.strike);
+    const std::unique_ptr<SourceFont> font = open_font(bytes, name, options.strike);
     return prepare(*font, name, options);
   } catch (const SeveralFonts& several) {
     // Says which of them convert as they are.
@@ -403,7 +406,7 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
       one.strike = static_cast<int>(n);
       one.crop = false;
       try {
-        const std::unique_ptr<SourceFont> font = open_font(source, name, one.strike);
+        const std::unique_ptr<SourceFont> font = open_font(bytes, name, one.strike);
         prepare(*font, name, one);
         fitting += (fitting.empty() ? "" : ", ") + std::to_string(n);
       } catch (const Failure&) {

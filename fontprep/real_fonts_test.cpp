@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -352,22 +353,118 @@ struct TrueType {
     put(record("cmap") + 12, 4, static_cast<std::uint32_t>(cmap.bytes.size()));
     bytes += cmap.bytes;
   }
-  // A collection of `count` fonts, each this one.
-  std::string collection(std::uint32_t count) const {
-    const std::uint32_t header = 12 + 4 * count;
-    TrueType moved = *this;
+  std::string table(std::string_view tag) const {
+    const std::size_t at = record(tag);
+    return bytes.substr(get(at + 8, 4), get(at + 12, 4));
+  }
+  // Points table `tag` at `contents`, put at the end.
+  void set_table(std::string_view tag, const std::string& contents) {
+    bytes.resize((bytes.size() + 3) / 4 * 4);
+    put(record(tag) + 8, 4, static_cast<std::uint32_t>(bytes.size()));
+    put(record(tag) + 12, 4, static_cast<std::uint32_t>(contents.size()));
+    bytes += contents;
+  }
+  void add_table(std::string_view tag, const std::string& contents) {
+    const std::uint32_t tables = get(4, 2);
+    for (std::size_t n = 0, at = 12; n < tables; ++n, at += 16) put(at + 8, 4, get(at + 8, 4) + 16);
+    bytes.insert(12 + 16 * tables, std::string(tag) + std::string(12, '\0'));
+    put(4, 2, tables + 1);
+    set_table(tag, contents);
+  }
+  // Gives glyph `index` the outline and program `glyph` holds, with a loca
+  // table of long offsets.
+  void replace_glyph(std::uint32_t index, const std::string& glyph) {
+    const std::size_t head = get(record("head") + 8, 4);
+    const bool long_offsets = get(head + 50, 2) == 1;
+    const TrueType loca{table("loca")};
+    const std::string glyf = table("glyf");
+    const auto offset = [&](std::uint32_t n) {
+      return long_offsets ? loca.get(4 * n, 4) : 2 * loca.get(2 * n, 2);
+    };
+    TrueType new_loca{std::string(4, '\0')};
+    std::string new_glyf;
+    for (std::uint32_t n = 0; n < get(get(record("maxp") + 8, 4) + 4, 2); ++n) {
+      new_glyf += n == index ? glyph : glyf.substr(offset(n), offset(n + 1) - offset(n));
+      new_glyf.resize((new_glyf.size() + 3) / 4 * 4);
+      new_loca.bytes += std::string(4, '\0');
+      new_loca.put(new_loca.bytes.size() - 4, 4, static_cast<std::uint32_t>(new_glyf.size()));
+    }
+    put(head + 50, 2, 1);
+    set_table("loca", new_loca.bytes);
+    set_table("glyf", new_glyf);
+  }
+  // This font with its tables `by` bytes further on.
+  std::string moved(std::uint32_t by) const {
+    TrueType font = *this;
     for (std::size_t n = 0, at = 12; n < get(4, 2); ++n, at += 16)
-      moved.put(at + 8, 4, get(at + 8, 4) + header);
+      font.put(at + 8, 4, get(at + 8, 4) + by);
+    font.bytes.resize((font.bytes.size() + 3) / 4 * 4);
+    return font.bytes;
+  }
+  // A collection of `count` fonts: this one, and `last` last.
+  std::string collection(std::uint32_t count, const TrueType& last) const {
+    const std::uint32_t header = 12 + 4 * count;
+    const std::string first = moved(header);
     TrueType head{std::string(header, '\0')};
     head.bytes.replace(0, 4, "ttcf");
     head.put(4, 2, 1), head.put(8, 4, count);
     for (std::uint32_t n = 0; n < count; ++n) head.put(12 + 4 * n, 4, header);
-    return head.bytes + moved.bytes;
+    const auto last_at = static_cast<std::uint32_t>(header + first.size());
+    head.put(12 + 4 * (count - 1), 4, last_at);
+    return head.bytes + first + last.moved(last_at);
   }
 };
 
-// TrueType fonts made from a real one to be hard to read: each ends in the
-// font it should give or in one line naming what is wrong.
+std::string big_endian(std::uint32_t value, int width) {
+  TrueType field{std::string(static_cast<std::size_t>(width), '\0')};
+  field.put(0, width, value);
+  return field.bytes;
+}
+
+// A glyph of `points` points, all at its origin, whose program shifts every
+// point by nothing, again and again, until FreeType stops it: the work of
+// each shift grows with the points, and so does the count FreeType allows.
+std::string endless_glyph(std::uint32_t points) {
+  // PUSHB 1, SHZ[rp2], PUSHW -6, JMPR: back to the PUSHB.
+  const std::string program = "\xB0\x01\x36\xB8\xFF\xFA\x1C";
+  std::string glyph = big_endian(1, 2) + std::string(8, '\0') + big_endian(points - 1, 2) +
+                      big_endian(static_cast<std::uint32_t>(program.size()), 2) + program;
+  // Each flag says: on the curve, where the point before is; repeated.
+  for (std::uint32_t left = points, run = 0; left > 0; left -= run) {
+    run = std::min(left, 256U);
+    glyph += "\x39" + big_endian(run - 1, 1);
+  }
+  return glyph;
+}
+
+// The two tables of a bitmap strike of `ppem` pixels holding glyph `index`
+// alone: two pixels wide and high, a column in from its origin, its bottom
+// row just above the baseline.
+std::pair<std::string, std::string> one_glyph_strike(std::uint16_t index, std::uint8_t ppem) {
+  constexpr std::uint32_t array_at = 8 + 48, subtable_at = array_at + 8;
+  TrueType locations{std::string(subtable_at + 16, '\0')};
+  locations.put(0, 4, 0x00020000), locations.put(4, 4, 1);   // version 2, one strike
+  locations.put(8, 4, array_at), locations.put(12, 4, 24);   // its index, 24 bytes
+  locations.put(16, 4, 1);                                   // of one subtable
+  locations.put(24, 1, 8), locations.put(25, 1, 0xFE);       // ascent 8, descent 2
+  locations.put(26, 1, 2);                                   // widest glyph
+  locations.put(48, 2, index), locations.put(50, 2, index);  // its glyphs
+  locations.put(52, 1, ppem), locations.put(53, 1, ppem);    // its size
+  locations.put(54, 1, 1), locations.put(55, 1, 1);          // 1 bit, horizontal
+  locations.put(array_at, 2, index), locations.put(array_at + 2, 2, index);
+  locations.put(array_at + 4, 4, subtable_at - array_at);
+  locations.put(subtable_at, 2, 1),
+      locations.put(subtable_at + 2, 2, 1);  // offsets; byte-aligned rows
+  locations.put(subtable_at + 4, 4, 4);      // the image's place
+  locations.put(subtable_at + 12, 4, 7);     // and its end
+  // Height, width, left bearing, top bearing, advance; then each row.
+  const std::string image = big_endian(0x02020102, 4) + big_endian(6, 1) + "\xC0\xC0";
+  return {locations.bytes, big_endian(0x00020000, 4) + image};
+}
+
+// TrueType fonts made from a real one to be hard to read: each ends, within
+// the limits of a hostile input, in the font it should give or in one line
+// naming what is wrong.
 TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
     GTEST_SKIP() << why;
@@ -381,7 +478,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
   // A symbol font as they are made: codes 32 to 255 at U+F020 to U+F0FF,
   // here the glyphs of the same Unicode characters.
-  TrueType private_use = original;
+  TrueType private_use = original, endless = original, struck = original;
   {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -395,6 +492,10 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     private_use.symbol_map(32, glyphs);
+    endless.replace_glyph(glyphs['~' - 32], endless_glyph(4000));
+    const auto [locations, images] = one_glyph_strike(glyphs['A' - 32], 10);
+    struck.add_table("EBLC", locations);
+    struck.add_table("EBDT", images);
   }
   unhinted.fill("prep", 0x28);    // an opcode that does not exist
   undrawable.fill("glyf", 0x7F);  // every glyph of 32639 contours and no points
@@ -405,7 +506,8 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   const auto made = [&](const std::string& source, const std::string& name) {
     std::vector<std::string> args = options;
     args.insert(args.end(), {source, name});
-    return fontprep(dir, args);
+    return kit::run({.program = FONTPREP, .args = args, .limits = kit::hostile_input_limits()},
+                    dir.path());
   };
   ASSERT_EQ(made("original.ttf", "original").status, 0);
   const std::string original_fnt = *dir.read("original.fnt");
@@ -436,9 +538,13 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
        {0xA0, 0xFF}},
       {"hinting that fails", unhinted.bytes,
        "Drawn without the font's hinting: the hinting of glyph 0x20 fails (invalid opcode)\n"},
+      {"hinting that does not end", endless.bytes,
+       "Drawn without the font's hinting: the hinting of glyph 0x7E takes too long (its program "
+       "does not end)\n"},
       {"glyphs that cannot be drawn", undrawable.bytes,
        "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
   };
+  std::map<std::string, std::string> fonts_made;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     dir.write("made.ttf", test.source);
@@ -454,11 +560,30 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     EXPECT_EQ(fontprep(dir, {"--check", "made"}).out, "made.fnt is ready for glyphpick\n");
     EXPECT_EQ(cells(*dir.read("made.fnt"), test.same.first, test.same.second),
               cells(original_fnt, test.same.first, test.same.second));
+    fonts_made[test.what] = *dir.read("made.fnt");
   }
+  // Hinting given up at 0x7E is given up for the glyphs drawn before it too.
+  const std::string &slow = fonts_made["hinting that does not end"],
+                    &failing = fonts_made["hinting that fails"];
+  EXPECT_EQ(cells(slow, 0x20, 0x7D), cells(failing, 0x20, 0x7D));
+  EXPECT_EQ(cells(slow, 0x7F, 0xFF), cells(failing, 0x7F, 0xFF));
+
+  // A strike of "A" alone, 10 px: "A" is drawn from it, every other glyph
+  // from the outlines at its size; --size draws them all from the outlines.
+  dir.write("struck.ttf", struck.bytes);
+  ASSERT_EQ(fontprep(dir, {"--crop", "struck.ttf", "struck"}).status, 0);
+  ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "original.ttf", "ten"}).status, 0);
+  const std::string from_strike = *dir.read("struck.fnt"), ten = *dir.read("ten.fnt");
+  EXPECT_EQ(cells(from_strike, 0x20, 'A' - 1), cells(ten, 0x20, 'A' - 1));
+  EXPECT_EQ(cells(from_strike, 'B', 0xFF), cells(ten, 'B', 0xFF));
+  // Two pixels a column in, the lower on the baseline row, 8.
+  EXPECT_EQ(cells(from_strike, 'A', 'A'), std::string(7, '\0') + "\x60\x60" + std::string(3, '\0'));
+  ASSERT_EQ(made("struck.ttf", "struck").status, 0);
+  EXPECT_EQ(dir.read("struck.fnt"), original_fnt);
 
   // A collection lists 20 of its fonts and counts the rest, and any one of
-  // them can be picked.
-  dir.write("many.ttc", original.collection(2000));
+  // them can be picked: here the last is the one whose hinting fails.
+  dir.write("many.ttc", original.collection(2000, unhinted));
   const kit::Outcome listed = fontprep(dir, {"many.ttc", "made"});
   EXPECT_EQ(listed.status, 1);
   EXPECT_TRUE(listed.err.starts_with("many.ttc holds 2000 fonts: 1 Regular, 2 Regular,"));
@@ -468,10 +593,15 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                            "with --strike)\n"))
       << listed.err;
   ASSERT_EQ(made("many.ttc", "made").status, 1);
-  std::vector<std::string> picked = options;
-  picked.insert(picked.end(), {"--strike", "2000", "many.ttc", "made"});
-  ASSERT_EQ(fontprep(dir, picked).status, 0);
-  EXPECT_EQ(dir.read("made.fnt"), original_fnt);
+  const auto picked = [&](const std::string& strike) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--strike", strike, "many.ttc", "picked"});
+    const kit::Outcome outcome = fontprep(dir, args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return *dir.read("picked.fnt");
+  };
+  EXPECT_EQ(picked("1999"), original_fnt);
+  EXPECT_EQ(picked("2000"), failing);
 }
 
 // Through yaff and back, real fonts of every kind make the very font they

@@ -90,7 +90,7 @@ void refuse_other_strikes(const std::string& name, std::optional<int> strike) {
   if (strike && *strike != 1) no_such_strike(name, 1, "font", *strike);
 }
 
-Description describe(SourceBytes bytes) {
+Description describe(std::vector<std::uint8_t> bytes) {
   std::string compressed;
   try {
     if (util::starts_with(bytes, gzip_magic)) compressed = "a gzip-compressed ";
@@ -109,9 +109,8 @@ Description describe(SourceBytes bytes) {
 
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike) {
-  bytes = gunzip(std::move(bytes), name);
   const auto reader = std::ranges::find_if(
-      readers, [&](const Reader* candidate) { return candidate->recognises(bytes); });
+      readers, [&](const Reader* candidate) { return candidate->recognises(*bytes); });
   if (reader == readers.end())
     throw Failure(name + " is in no format fontprep reads (" + formats() +
                   "; any of them gzip-compressed)");

@@ -103,7 +103,8 @@ class SourceFont {
   bool has_baseline = true;
 };
 
-using SourceBytes = std::vector<std::uint8_t>;
+// A source's bytes, decompressed, shared by every font opened from them.
+using SourceBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // What a file is, for a person ("a console font", "a .fon file holding 3
 // fonts", "not a font"), and whether fontprep may convert it.
@@ -139,15 +140,15 @@ inline constexpr std::string_view gzip_magic = "\x1F\x8B";
 
 // Decompresses gzip data, refusing more than source_limit bytes of it; any
 // other data comes back unchanged.
-SourceBytes gunzip(SourceBytes bytes, const std::string& name);
+std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name);
 
-// Opens the font in `bytes`, gzip-compressed or not, by the first reader
-// that recognises it. Throws Failure.
+// Opens the font in `bytes` by the first reader that recognises it. Throws
+// Failure.
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike);
 
 // What the bytes of a file are.
-Description describe(SourceBytes bytes);
+Description describe(std::vector<std::uint8_t> bytes);
 
 // Failures the readers share.
 [[noreturn]] void damaged(const std::string& name, const std::string& why);

@@ -467,7 +467,7 @@ Description describe(Bytes) { return {"a yaff text font"}; }
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
-  Parsed parsed = Parser(lines_of(bytes, name), name).parse();
+  Parsed parsed = Parser(lines_of(*bytes, name), name).parse();
   auto font = std::make_unique<YaffFont>();
   const auto property = [&](const std::string& key) {
     const auto found = parsed.properties.find(key);

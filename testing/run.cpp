@@ -186,6 +186,14 @@ std::string slurp(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::pair<int, rlim_t>> hostile_input_limits() {
+  std::vector<std::pair<int, rlim_t>> limits = {{RLIMIT_CPU, 10}};
+#ifndef __SANITIZE_ADDRESS__
+  limits.emplace_back(RLIMIT_AS, rlim_t{1} << 30);
+#endif
+  return limits;
+}
+
 Outcome run(const Command& command, const std::filesystem::path& folder) {
   std::optional<ReachableCopy> copy;
   if (command.unprivileged && geteuid() == 0) copy.emplace(command.program);

@@ -64,6 +64,10 @@ struct Outcome {
 // Shows the bytes of a failing comparison, escaped.
 void PrintTo(const Outcome& outcome, std::ostream* os);
 
+// The limits a run on a hostile input is held to: 10 s of CPU and, where
+// no sanitizer reserves address space, 1 GiB of it.
+std::vector<std::pair<int, rlim_t>> hostile_input_limits();
+
 // Runs `command` with `folder` as its working directory.
 Outcome run(const Command& command, const std::filesystem::path& folder);
 

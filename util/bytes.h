@@ -22,10 +22,23 @@ constexpr std::uint32_t little_endian(Bytes bytes, std::size_t at, std::size_t w
   return value;
 }
 
+// The unsigned number in `width` bytes from `at`, most significant first.
+constexpr std::uint32_t big_endian(Bytes bytes, std::size_t at, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
 constexpr void put_little_endian(std::span<std::uint8_t> bytes, std::size_t at, std::size_t width,
                                  std::uint32_t value) {
   for (std::size_t i = 0; i < width; ++i)
     bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+constexpr void put_big_endian(std::span<std::uint8_t> bytes, std::size_t at, std::size_t width,
+                              std::uint32_t value) {
+  for (std::size_t i = width; i-- > 0; value >>= 8)
+    bytes[at + i] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
 // Whether pixel `column` of a row packed most significant bit leftmost,
