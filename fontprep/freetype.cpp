@@ -8,8 +8,13 @@
 #include FT_MODULE_H
 #include FT_WINFONTS_H
 
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -215,6 +220,45 @@ bool unicode_registry(std::string registry) {
 // microseconds, a hostile one's runs until FreeType stops it.
 constexpr double hinting_budget = 0.1;
 
+// CPU seconds past which one glyph's hinting ends the run: FreeType cannot
+// be stopped within a glyph, and a program that does not end runs until
+// FreeType's own limits stop it, which on a glyph of many points is minutes.
+constexpr int hinting_limit = 2;
+
+// The line a run ends with when the glyph being hinted passes the limit.
+std::atomic<const std::string*> hinting_refusal{nullptr};
+
+extern "C" void refuse_slow_hinting(int) {
+  if (const std::string* line = hinting_refusal.load())
+    if (write(STDERR_FILENO, line->data(), line->size()) < 0) _exit(1);
+  _exit(1);
+}
+
+// While it lives, hinting past hinting_limit seconds of CPU ends the run
+// with one line. Nothing is written before a conversion ends, so nothing is
+// left half-written.
+class HintingLimit {
+ public:
+  explicit HintingLimit(const std::string& refusal) {
+    static const bool handled = [] {
+      struct sigaction action {};
+      action.sa_handler = refuse_slow_hinting;
+      return sigaction(SIGVTALRM, &action, nullptr) == 0;
+    }();
+    if (!handled) return;
+    hinting_refusal = &refusal;
+    const itimerval limit{.it_interval = {}, .it_value = {.tv_sec = hinting_limit, .tv_usec = 0}};
+    setitimer(ITIMER_VIRTUAL, &limit, nullptr);
+  }
+  ~HintingLimit() {
+    const itimerval off{};
+    setitimer(ITIMER_VIRTUAL, &off, nullptr);
+    hinting_refusal = nullptr;
+  }
+  HintingLimit(const HintingLimit&) = delete;
+  HintingLimit& operator=(const HintingLimit&) = delete;
+};
+
 double cpu_seconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -313,6 +357,10 @@ class FreeTypeFont : public SourceFont {
     // Drawn from the outlines where a strike lacks the glyph.
     const FT_Int32 render = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
     if (unhinted_.empty()) {
+      const std::string refusal = name_ + " cannot draw its glyph " + hex_code(code) +
+                                  ": its hinting takes more than " + std::to_string(hinting_limit) +
+                                  " s of CPU (its program does not end)\n";
+      const HintingLimit limit(refusal);
       const double start = cpu_seconds();
       const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
       const bool slow = cpu_seconds() - start > hinting_budget;

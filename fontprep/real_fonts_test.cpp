@@ -422,11 +422,14 @@ std::string big_endian(std::uint32_t value, int width) {
 }
 
 // A glyph of `points` points, all at its origin, whose program shifts every
-// point by nothing, again and again, until FreeType stops it: the work of
-// each shift grows with the points, and so does the count FreeType allows.
-std::string endless_glyph(std::uint32_t points) {
-  // PUSHB 1, SHZ[rp2], PUSHW -6, JMPR: back to the PUSHB.
-  const std::string program = "\xB0\x01\x36\xB8\xFF\xFA\x1C";
+// point by nothing, `shifts` times a loop, and loops until FreeType stops
+// it: the work of a shift grows with the points, and so does the count of
+// loops FreeType allows.
+std::string endless_glyph(std::uint32_t points, std::uint8_t shifts) {
+  // PUSHB[shifts - 1] of zone 1, SHZ[rp2] each time, PUSHW the way back, JMPR.
+  std::string program =
+      big_endian(0xB0 + shifts - 1U, 1) + std::string(shifts, '\x01') + std::string(shifts, '\x36');
+  program += "\xB8" + big_endian(0x10000 - 3 - program.size(), 2) + "\x1C";
   std::string glyph = big_endian(1, 2) + std::string(8, '\0') + big_endian(points - 1, 2) +
                       big_endian(static_cast<std::uint32_t>(program.size()), 2) + program;
   // Each flag says: on the curve, where the point before is; repeated.
@@ -478,7 +481,9 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
   // A symbol font as they are made: codes 32 to 255 at U+F020 to U+F0FF,
   // here the glyphs of the same Unicode characters.
-  TrueType private_use = original, endless = original, struck = original;
+  TrueType private_use = original, struck = original;
+  // Hinting that does not end: under a second, and for more than ten.
+  TrueType endless = original, longer_endless = original;
   {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -492,7 +497,8 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     private_use.symbol_map(32, glyphs);
-    endless.replace_glyph(glyphs['~' - 32], endless_glyph(4000));
+    endless.replace_glyph(glyphs['~' - 32], endless_glyph(4000, 1));
+    longer_endless.replace_glyph(glyphs['~' - 32], endless_glyph(30000, 8));
     const auto [locations, images] = one_glyph_strike(glyphs['A' - 32], 10);
     struck.add_table("EBLC", locations);
     struck.add_table("EBDT", images);
@@ -541,6 +547,9 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       {"hinting that does not end", endless.bytes,
        "Drawn without the font's hinting: the hinting of glyph 0x7E takes too long (its program "
        "does not end)\n"},
+      {"hinting that would run for seconds more", longer_endless.bytes,
+       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 2 s of CPU (its "
+       "program does not end)\n"},
       {"glyphs that cannot be drawn", undrawable.bytes,
        "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
   };
