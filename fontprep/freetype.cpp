@@ -229,8 +229,9 @@ constexpr int hinting_limit = 2;
 std::atomic<const std::string*> hinting_refusal{nullptr};
 
 extern "C" void refuse_slow_hinting(int) {
-  if (const std::string* line = hinting_refusal.load())
-    if (write(STDERR_FILENO, line->data(), line->size()) < 0) _exit(1);
+  if (const std::string* line = hinting_refusal.load()) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line->data(), line->size());
+  }
   _exit(1);
 }
 
@@ -386,17 +387,19 @@ class FreeTypeFont : public SourceFont {
 // Face `index` of a source; a font of a collection as a source of one.
 Face open_face(Library& library, Bytes bytes, long index, const std::string& name) {
   FT_Open_Args args{};
-  if (const auto collection = read_collection(bytes)) {
+  const auto collection = read_collection(bytes);
+  if (collection) {
     args.flags = FT_OPEN_STREAM;
     args.stream = library.collection_font(*collection, static_cast<std::uint32_t>(index));
-    index = 0;
   } else {
     args.flags = FT_OPEN_MEMORY;
     args.memory_base = bytes.data();
     args.memory_size = static_cast<FT_Long>(bytes.size());
   }
   FT_Face face = nullptr;
-  const FT_Error error = FT_Open_Face(library.get(), &args, index, &face);
+  const FT_Error error = FT_Open_Face(library.get(), &args, collection ? 0 : index, &face);
+  if (error == FT_Err_Unknown_File_Format && collection)
+    damaged(name, "its font " + std::to_string(index + 1) + " is no TrueType or OpenType font");
   if (error == FT_Err_Unknown_File_Format)
     throw Failure(name + " holds no font that fontprep reads (a vector font, perhaps)");
   if (error != 0) unreadable(name, error);

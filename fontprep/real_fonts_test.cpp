@@ -611,6 +611,16 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   };
   EXPECT_EQ(picked("1999"), original_fnt);
   EXPECT_EQ(picked("2000"), failing);
+  // A font of a collection that starts past its end, or in its last bytes, is damage.
+  TrueType broken{original.collection(3, original)};
+  broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
+  broken.put(12 + 4 * 2, 4, 0xFFFFFF00);
+  dir.write("broken.ttc", broken.bytes);
+  for (const char* font : {"2", "3"})
+    EXPECT_EQ(fontprep(dir, {"--strike", font, "broken.ttc", "made"}),
+              (kit::Outcome{.err = "broken.ttc is damaged: its font " + std::string(font) +
+                                   " is no TrueType or OpenType font\n",
+                            .status = 1}));
 }
 
 // Through yaff and back, real fonts of every kind make the very font they
