@@ -216,9 +216,11 @@ bool unicode_registry(std::string registry) {
   return registry == "ISO10646" || registry == "UCS";
 }
 
-// CPU seconds one glyph's hinting may take; a real font's takes
-// microseconds, a hostile one's runs until FreeType stops it.
+// CPU seconds one glyph's hinting may take, and all of a font's glyphs'
+// together; a real font's take microseconds, a hostile one's run until
+// FreeType stops them.
 constexpr double hinting_budget = 0.1;
+constexpr int font_hinting_budget = 1;
 
 // CPU seconds past which one glyph's hinting ends the run: FreeType cannot
 // be stopped within a glyph, and a program that does not end runs until
@@ -259,12 +261,6 @@ class HintingLimit {
   HintingLimit(const HintingLimit&) = delete;
   HintingLimit& operator=(const HintingLimit&) = delete;
 };
-
-double cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 std::string hex_code(std::uint32_t code) {
   char text[16];
@@ -364,12 +360,17 @@ class FreeTypeFont : public SourceFont {
       const HintingLimit limit(refusal);
       const double start = cpu_seconds();
       const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
-      const bool slow = cpu_seconds() - start > hinting_budget;
-      if (error == 0 && !slow) return;
+      const double spent = cpu_seconds() - start;
+      hinting_seconds_ += spent;
+      const bool slow = spent > hinting_budget;
+      if (error == 0 && !slow && hinting_seconds_ <= font_hinting_budget) return;
       if (error == FT_Err_Out_Of_Memory) undrawable(code, error);
-      unhinted_ = "the hinting of glyph " + hex_code(code) +
-                  (slow ? " takes too long (its program does not end)"
-                        : " fails (" + freetype_reason(error) + ")");
+      const std::string glyph = "the hinting of glyph " + hex_code(code);
+      unhinted_ = slow         ? glyph + " takes too long (its program does not end)"
+                  : error != 0 ? glyph + " fails (" + freetype_reason(error) + ")"
+                               : "the hinting of the glyphs takes more than " +
+                                     std::to_string(font_hinting_budget) + " s in all (at glyph " +
+                                     hex_code(code) + ")";
     }
     if (const FT_Error error = FT_Load_Glyph(face_.get(), index, render | FT_LOAD_NO_HINTING))
       undrawable(code, error);
@@ -382,6 +383,7 @@ class FreeTypeFont : public SourceFont {
   bool scalable_;
   mutable bool grey_ = false;
   mutable std::string unhinted_;  // why hinting was given up, if it was
+  mutable double hinting_seconds_ = 0;
 };
 
 // Face `index` of a source; a font of a collection as a source of one.

@@ -390,6 +390,9 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   return prepared;
 }
 
+// CPU seconds spent finding which of several fonts convert as they are.
+constexpr double trying_budget = 2;
+
 Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
                  const Options& options) {
   // Decompressed once, and shared by each font opened from it.
@@ -399,9 +402,12 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     const std::unique_ptr<SourceFont> font = open_font(bytes, name, options.strike);
     return prepare(*font, name, options);
   } catch (const SeveralFonts& several) {
-    // Says which of them convert as they are.
+    // Says which of them convert as they are, of as many as a few seconds
+    // try: a hostile font may take one or two.
     std::string fitting;
-    for (std::size_t n = 1; n <= several.items.size(); ++n) {
+    const double start = cpu_seconds();
+    std::size_t n = 1;
+    for (; n <= several.items.size() && cpu_seconds() - start <= trying_budget; ++n) {
       Options one = options;
       one.strike = static_cast<int>(n);
       one.crop = false;
@@ -412,6 +418,8 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
       } catch (const Failure&) {
       }
     }
+    if (const std::size_t tried = n - 1; tried < several.items.size())
+      fitting = (fitting.empty() ? "none" : fitting) + " of the first " + std::to_string(tried);
     throw Failure(several.listing(fitting));
   }
 }

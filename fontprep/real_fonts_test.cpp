@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -371,9 +372,9 @@ struct TrueType {
     put(4, 2, tables + 1);
     set_table(tag, contents);
   }
-  // Gives glyph `index` the outline and program `glyph` holds, with a loca
-  // table of long offsets.
-  void replace_glyph(std::uint32_t index, const std::string& glyph) {
+  // Gives each glyph `glyphs` numbers the outline and program it holds for
+  // it, with a loca table of long offsets.
+  void replace_glyphs(const std::map<std::uint32_t, std::string>& glyphs) {
     const std::size_t head = get(record("head") + 8, 4);
     const bool long_offsets = get(head + 50, 2) == 1;
     const TrueType loca{table("loca")};
@@ -384,7 +385,9 @@ struct TrueType {
     TrueType new_loca{std::string(4, '\0')};
     std::string new_glyf;
     for (std::uint32_t n = 0; n < get(get(record("maxp") + 8, 4) + 4, 2); ++n) {
-      new_glyf += n == index ? glyph : glyf.substr(offset(n), offset(n + 1) - offset(n));
+      const auto replaced = glyphs.find(n);
+      new_glyf += replaced != glyphs.end() ? replaced->second
+                                           : glyf.substr(offset(n), offset(n + 1) - offset(n));
       new_glyf.resize((new_glyf.size() + 3) / 4 * 4);
       new_loca.bytes += std::string(4, '\0');
       new_loca.put(new_loca.bytes.size() - 4, 4, static_cast<std::uint32_t>(new_glyf.size()));
@@ -484,6 +487,9 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   TrueType private_use = original, struck = original;
   // Hinting that does not end: under a second, and for more than ten.
   TrueType endless = original, longer_endless = original;
+  // And some in every glyph from ! to ~: a thirtieth of a second each, three
+  // seconds in all.
+  TrueType endless_everywhere = original;
   {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -497,8 +503,12 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     private_use.symbol_map(32, glyphs);
-    endless.replace_glyph(glyphs['~' - 32], endless_glyph(4000, 1));
-    longer_endless.replace_glyph(glyphs['~' - 32], endless_glyph(30000, 8));
+    endless.replace_glyphs({{glyphs['~' - 32], endless_glyph(4000, 1)}});
+    longer_endless.replace_glyphs({{glyphs['~' - 32], endless_glyph(30000, 8)}});
+    std::map<std::uint32_t, std::string> many_slow_glyphs;
+    for (int code = '!'; code <= '~'; ++code)
+      many_slow_glyphs[glyphs[code - 32]] = endless_glyph(1200, 1);
+    endless_everywhere.replace_glyphs(many_slow_glyphs);
     const auto [locations, images] = one_glyph_strike(glyphs['A' - 32], 10);
     struck.add_table("EBLC", locations);
     struck.add_table("EBDT", images);
@@ -547,6 +557,9 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       {"hinting that does not end", endless.bytes,
        "Drawn without the font's hinting: the hinting of glyph 0x7E takes too long (its program "
        "does not end)\n"},
+      {"hinting that adds up", endless_everywhere.bytes,
+       "Drawn without the font's hinting: the hinting of the glyphs takes more than 1 s in all (at "
+       "glyph 0x"},
       {"hinting that would run for seconds more", longer_endless.bytes,
        "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 2 s of CPU (its "
        "program does not end)\n"},
@@ -611,6 +624,17 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   };
   EXPECT_EQ(picked("1999"), original_fnt);
   EXPECT_EQ(picked("2000"), failing);
+  // Which fonts convert as they are (at 9 px none does, as the first one
+  // above) is found for as many as two seconds try; here each takes a third
+  // of one.
+  dir.write("slow.ttc", endless.collection(20, endless));
+  const kit::Outcome slow_listing = made("slow.ttc", "made");
+  EXPECT_EQ(slow_listing.status, 1);
+  EXPECT_TRUE(std::regex_search(
+      slow_listing.err,
+      std::regex(", 20 Regular; without loss: none of the first [0-9]+ \\(pick one "
+                 "with --strike\\)\n$")))
+      << slow_listing.err;
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));

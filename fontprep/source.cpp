@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 
 #include "bytes.h"
 
@@ -105,6 +106,12 @@ Description describe(std::vector<std::uint8_t> bytes) {
   if (!compressed.empty())
     description.what = compressed + description.what.substr(description.what.find(' ') + 1);
   return description;
+}
+
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,

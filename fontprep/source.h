@@ -142,6 +142,9 @@ inline constexpr std::string_view gzip_magic = "\x1F\x8B";
 // other data comes back unchanged.
 std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name);
 
+// The CPU time this process has taken, in seconds.
+double cpu_seconds();
+
 // Opens the font in `bytes` by the first reader that recognises it. Throws
 // Failure.
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
