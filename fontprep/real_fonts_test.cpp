@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -630,11 +630,14 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   dir.write("slow.ttc", endless.collection(20, endless));
   const kit::Outcome slow_listing = made("slow.ttc", "made");
   EXPECT_EQ(slow_listing.status, 1);
-  EXPECT_TRUE(std::regex_search(
-      slow_listing.err,
-      std::regex(", 20 Regular; without loss: none of the first [0-9]+ \\(pick one "
-                 "with --strike\\)\n$")))
-      << slow_listing.err;
+  const std::string tried = ", 20 Regular; without loss: none of the first ";
+  const std::size_t tried_at = slow_listing.err.find(tried);
+  ASSERT_NE(tried_at, std::string::npos) << slow_listing.err;
+  const std::size_t count_at = tried_at + tried.size();
+  const int count = std::atoi(slow_listing.err.c_str() + count_at);
+  EXPECT_TRUE(count > 0 && count < 20) << slow_listing.err;
+  EXPECT_EQ(slow_listing.err.substr(count_at),
+            std::to_string(count) + " (pick one with --strike)\n");
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
