@@ -932,6 +932,13 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
        {"--crop"},
        "Baseline on row 9 (the source's own baseline; fontprep chose the row)\n",
        0},
+      // Its header would hold 65536 starts of fonts, and holds two.
+      {"collection claiming more fonts than it holds",
+       "short.ttc",
+       bytes_of(std::string("ttcf\0\1\0\0\0\1\0\0\0\0\0\x14\0\0\0\x14", 20)),
+       {"--strike", "5"},
+       "short.ttc is damaged: array allocation size too large\n",
+       1},
       {"BDF of 20000 empty records",
        "empty.bdf",
        bytes_of(empty_records),
