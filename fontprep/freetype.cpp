@@ -224,7 +224,8 @@ constexpr int font_hinting_budget = 1;
 
 // CPU seconds past which one glyph's hinting ends the run: FreeType cannot
 // be stopped within a glyph, and a program that does not end runs until
-// FreeType's own limits stop it, which on a glyph of many points is minutes.
+// FreeType's own limits stop it, which on a glyph of many points takes most
+// of a minute.
 constexpr int hinting_limit = 2;
 
 // The line a run ends with when the glyph being hinted passes the limit.
@@ -343,8 +344,9 @@ class FreeTypeFont : public SourceFont {
   }
 
   // Loads and draws glyph `index` in black and white, as the font's own
-  // hinting says; where that fails or does not end, every glyph from then
-  // on is drawn without it.
+  // hinting says; where that fails or takes too long, every glyph from then
+  // on is drawn without it, and where one glyph's passes hinting_limit, the
+  // run ends.
   void load(FT_UInt index, std::uint32_t code) const {
     if (!scalable_) {
       if (const FT_Error error = FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT))

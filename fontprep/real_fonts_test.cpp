@@ -443,26 +443,31 @@ std::string endless_glyph(std::uint32_t points, std::uint8_t shifts) {
   return glyph;
 }
 
-// The two tables of a bitmap strike of `ppem` pixels holding glyph `index`
-// alone: two pixels wide and high, a column in from its origin, its bottom
-// row just above the baseline.
-std::pair<std::string, std::string> one_glyph_strike(std::uint16_t index, std::uint8_t ppem) {
-  constexpr std::uint32_t array_at = 8 + 48, subtable_at = array_at + 8;
-  TrueType locations{std::string(subtable_at + 16, '\0')};
-  locations.put(0, 4, 0x00020000), locations.put(4, 4, 1);   // version 2, one strike
-  locations.put(8, 4, array_at), locations.put(12, 4, 24);   // its index, 24 bytes
-  locations.put(16, 4, 1);                                   // of one subtable
-  locations.put(24, 1, 8), locations.put(25, 1, 0xFE);       // ascent 8, descent 2
-  locations.put(26, 1, 2);                                   // widest glyph
-  locations.put(48, 2, index), locations.put(50, 2, index);  // its glyphs
-  locations.put(52, 1, ppem), locations.put(53, 1, ppem);    // its size
-  locations.put(54, 1, 1), locations.put(55, 1, 1);          // 1 bit, horizontal
-  locations.put(array_at, 2, index), locations.put(array_at + 2, 2, index);
-  locations.put(array_at + 4, 4, subtable_at - array_at);
-  locations.put(subtable_at, 2, 1),
-      locations.put(subtable_at + 2, 2, 1);  // offsets; byte-aligned rows
-  locations.put(subtable_at + 4, 4, 4);      // the image's place
-  locations.put(subtable_at + 12, 4, 7);     // and its end
+// The two tables of bitmap strikes of `sizes` pixels each holding glyph
+// `index` alone: two pixels wide and high, a column in from its origin, its
+// bottom row just above the baseline.
+std::pair<std::string, std::string> one_glyph_strikes(std::uint16_t index,
+                                                      const std::vector<std::uint8_t>& sizes) {
+  const auto strikes = static_cast<std::uint32_t>(sizes.size());
+  // Each strike's index, then its subtable of image offsets.
+  const auto array_at = [&](std::uint32_t n) { return 8 + 48 * strikes + 24 * n; };
+  TrueType locations{std::string(array_at(strikes), '\0')};
+  locations.put(0, 4, 0x00020000), locations.put(4, 4, strikes);  // version 2
+  for (std::uint32_t n = 0; n < strikes; ++n) {
+    const std::size_t at = 8 + 48 * n, subtable_at = array_at(n) + 8;
+    locations.put(at, 4, array_at(n)), locations.put(at + 4, 4, 24);  // its index, 24 bytes
+    locations.put(at + 8, 4, 1);                                      // of one subtable
+    locations.put(at + 16, 1, sizes[n] - 2U), locations.put(at + 17, 1, 0xFE);  // descent 2
+    locations.put(at + 18, 1, 2);                                               // widest glyph
+    locations.put(at + 40, 2, index), locations.put(at + 42, 2, index);         // its glyphs
+    locations.put(at + 44, 1, sizes[n]), locations.put(at + 45, 1, sizes[n]);   // its size
+    locations.put(at + 46, 1, 1), locations.put(at + 47, 1, 1);                 // 1 bit, horizontal
+    locations.put(array_at(n), 2, index), locations.put(array_at(n) + 2, 2, index);
+    locations.put(array_at(n) + 4, 4, 8);
+    locations.put(subtable_at, 2, 1), locations.put(subtable_at + 2, 2, 1);  // offsets; byte rows
+    locations.put(subtable_at + 4, 4, 4);                                    // the image's place
+    locations.put(subtable_at + 12, 4, 7);                                   // and its end
+  }
   // Height, width, left bearing, top bearing, advance; then each row.
   const std::string image = big_endian(0x02020102, 4) + big_endian(6, 1) + "\xC0\xC0";
   return {locations.bytes, big_endian(0x00020000, 4) + image};
@@ -484,7 +489,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
   // A symbol font as they are made: codes 32 to 255 at U+F020 to U+F0FF,
   // here the glyphs of the same Unicode characters.
-  TrueType private_use = original, struck = original;
+  TrueType private_use = original, struck = original, struck_twice = original;
   // Hinting that does not end: under a second, and for more than ten.
   TrueType endless = original, longer_endless = original;
   // And some in every glyph from ! to ~: a thirtieth of a second each, three
@@ -509,9 +514,12 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     for (int code = '!'; code <= '~'; ++code)
       many_slow_glyphs[glyphs[code - 32]] = endless_glyph(1200, 1);
     endless_everywhere.replace_glyphs(many_slow_glyphs);
-    const auto [locations, images] = one_glyph_strike(glyphs['A' - 32], 10);
+    const auto [locations, images] = one_glyph_strikes(glyphs['A' - 32], {10});
     struck.add_table("EBLC", locations);
     struck.add_table("EBDT", images);
+    const auto [two_locations, two_images] = one_glyph_strikes(glyphs['A' - 32], {10, 12});
+    struck_twice.add_table("EBLC", two_locations);
+    struck_twice.add_table("EBDT", two_images);
   }
   unhinted.fill("prep", 0x28);    // an opcode that does not exist
   undrawable.fill("glyf", 0x7F);  // every glyph of 32639 contours and no points
@@ -602,6 +610,17 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   EXPECT_EQ(cells(from_strike, 'A', 'A'), std::string(7, '\0') + "\x60\x60" + std::string(3, '\0'));
   ASSERT_EQ(made("struck.ttf", "struck").status, 0);
   EXPECT_EQ(dir.read("struck.fnt"), original_fnt);
+  // Of two strikes, --strike picks one; a third is refused by name.
+  dir.write("twice.ttf", struck_twice.bytes);
+  const kit::Outcome sizes = fontprep(dir, {"twice.ttf", "made"});
+  EXPECT_TRUE(sizes.err.starts_with("twice.ttf holds 2 sizes: 1 10 px, 2 12 px; without loss: "))
+      << sizes.err;
+  ASSERT_EQ(fontprep(dir, {"--crop", "--strike", "1", "twice.ttf", "struck"}).status, 0);
+  EXPECT_EQ(dir.read("struck.fnt"), from_strike);
+  EXPECT_EQ(
+      fontprep(dir, {"--strike", "3", "twice.ttf", "made"}),
+      (kit::Outcome{.err = "twice.ttf holds 2 sizes: there is no size 3 to pick with --strike\n",
+                    .status = 1}));
 
   // A collection lists 20 of its fonts and counts the rest, and any one of
   // them can be picked: here the last is the one whose hinting fails.
@@ -692,7 +711,10 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   kit::Scratch dir;
   const kit::Outcome unpicked = fontprep(dir, {font, "made"});
   EXPECT_EQ(unpicked.status, 1);
-  EXPECT_TRUE(unpicked.err.starts_with(font + " holds 9 sizes: 1 12 px, 2 14 px,")) << unpicked.err;
+  EXPECT_EQ(unpicked.err, font +
+                              " holds 9 sizes: 1 12 px, 2 14 px, 3 16 px, 4 18 px, 5 20 px, 6 22 "
+                              "px, 7 24 px, 8 28 px, 9 32 px; without loss: none (pick one with "
+                              "--strike)\n");
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
