@@ -114,6 +114,7 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
       "\"tag\":\n"
       "0x48:\n" +
       h_glyph + "u+0061, u+0300:\n" + glyph +  // a sequence of characters: no single code shows it
+      "0x62, 0x63:\n" + glyph +                // a sequence of codes, the same
       "'ff':\n" + glyph;
   const fontprep::Prepared made = converted(font);
   for (const int code : {int{'A'}, int{'B'}, int{'C'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
@@ -122,6 +123,7 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
   }
   EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
   EXPECT_EQ(drawn(made.fnt, 'a'), at_row(0, {}));
+  EXPECT_EQ(drawn(made.fnt, 'b'), at_row(0, {}));
   EXPECT_EQ(made.notes.back().substr(0, 30), "No glyph, left blank: 0x20 ! \"");
   // Codes are bytes of the code page named, characters are characters.
   const fontprep::Prepared cyrillic = converted(font, {.codepage = "CP1251"});
@@ -195,6 +197,10 @@ TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
   EXPECT_EQ(kept.notes.front(),
             "Baseline on row 7 (the source's own: its glyphs are 8 x 12 cells)");
   EXPECT_EQ(drawn(kept.fnt, 'H'), at_row(3, h_drawn));
+  // The size written with a blank is the same; other sizes keep no row.
+  EXPECT_EQ(converted("cell-size: 8 12\nshift-up: -4\n" + cell).fnt, kept.fnt);
+  EXPECT_EQ(converted("cell-size: 8x16\nshift-up: -4\n" + cell).notes.front(),
+            "Baseline on row 9 (the source's own baseline; fontprep chose the row)");
   // With no shift-up the cells' bottom row, 11, would be the baseline.
   const fontprep::Prepared chosen = converted("cell-size: 8x12\n" + cell);
   EXPECT_EQ(chosen.facts.ascent, 11);
@@ -227,6 +233,10 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: the quote of label 'H is not closed"},
       {"an unclosed double quote", "\"tag:\n" + h_glyph,
        "hand.yaff line 1: the quote of label \"tag is not closed"},
+      {"a quote alone", "':\n" + h_glyph, "hand.yaff line 1: the quote of label ' is not closed"},
+      // A key holds letters, digits, _, - and . only.
+      {"a key of another character", "fam{ly: x\n'H':\n" + h_glyph,
+       "hand.yaff line 1: a label must end its line: fam{ly: x"},
       {"bytes that are not UTF-8", "# a comment\n'H':\n    @\xFF\n",
        "hand.yaff line 3: this is not text (UTF-8)"},
       {"a NUL byte", "family: a\nname: b\0c\n"s, "hand.yaff line 2: this is not text (UTF-8)"},
