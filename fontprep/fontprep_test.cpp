@@ -176,6 +176,13 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
   };
   const Bytes overlong_table = with_table_bytes({0xC1, 0x88});
   const Bytes surrogate_table = with_table_bytes({0xED, 0xA0, 0x80});
+  // The console font with `count` glyphs, those past its 256 blank.
+  const auto with_glyphs = [&](std::uint32_t count) {
+    Bytes font = console;
+    util::put_little_endian(font, 16, 4, count);
+    font.resize(32 + std::size_t{count} * 8);
+    return font;
+  };
   Bytes wrong_size = psf(2, 8, {});
   wrong_size[20] = 9;  // bytes per glyph that 8 x 8 pixels do not make
   Bytes vector_fnt(200, 0);
@@ -217,6 +224,9 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        {0x72, 0xB5, 0x4A, 0x86, 0},
        "src is damaged: its header ends early"},
       {"PSF2 of a wrong glyph size", wrong_size, "src is damaged: its glyph size is out of range"},
+      {"PSF2 of 65536 glyphs", with_glyphs(65536), ""},
+      {"PSF2 of 65537 glyphs", with_glyphs(65537),
+       "src is damaged: its glyph count is out of range"},
       // Glyphs up to 256 pixels across are taken, wider ones are not.
       {"PSF2 256 pixels wide", psf(2, 8, {}, {}, 256),
        "src has no H to find its baseline from (use --baseline)"},
