@@ -406,19 +406,19 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     // try: a hostile font may take one or two.
     std::string fitting;
     const double start = cpu_seconds();
-    std::size_t n = 1;
-    for (; n <= several.items.size() && cpu_seconds() - start <= trying_budget; ++n) {
+    std::size_t tried = 0;
+    for (; tried < several.items.size() && cpu_seconds() - start <= trying_budget; ++tried) {
       Options one = options;
-      one.strike = static_cast<int>(n);
+      one.strike = static_cast<int>(tried + 1);
       one.crop = false;
       try {
         const std::unique_ptr<SourceFont> font = open_font(bytes, name, one.strike);
         prepare(*font, name, one);
-        fitting += (fitting.empty() ? "" : ", ") + std::to_string(n);
+        fitting += (fitting.empty() ? "" : ", ") + std::to_string(*one.strike);
       } catch (const Failure&) {
       }
     }
-    if (const std::size_t tried = n - 1; tried < several.items.size())
+    if (tried < several.items.size())
       fitting = (fitting.empty() ? "none" : fitting) + " of the first " + std::to_string(tried);
     throw Failure(several.listing(fitting));
   }
