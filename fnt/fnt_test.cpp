@@ -100,6 +100,7 @@ TEST(Fnt, ReadsBackWhatItWrote) {
   const fnt::Cell a{65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76};
   EXPECT_EQ(fnt::cell(written, 'A'), a);
   EXPECT_EQ(fnt::cell(written, 31), std::nullopt);
+  EXPECT_EQ(fnt::cell(written, 256), std::nullopt) << "the closing entry is no code's";
   EXPECT_EQ(fnt::cell(Bytes(written.begin(), written.begin() + 2000), 255), std::nullopt)
       << "glyph bytes past the end";
 }
@@ -112,7 +113,7 @@ TEST(Fnt, ReadsTheTableOfA30Font) {
   font[66] = 1;  // vector
   font[95] = 'A';
   font[96] = 'C';
-  const std::uint8_t entries[] = {5, 0, 0x10, 0x32, 0x54, 0x76, 7, 0, 1, 2, 3, 4};
+  const std::uint8_t entries[] = {5, 1, 0x10, 0x32, 0x54, 0x76, 7, 0, 1, 2, 3, 4};
   std::copy(std::begin(entries), std::end(entries), font.begin() + 148);
   const std::optional<fnt::Header> header = fnt::read_header(font);
   ASSERT_TRUE(header);
@@ -120,7 +121,7 @@ TEST(Fnt, ReadsTheTableOfA30Font) {
   const auto first = fnt::entry(font, *header, 0);
   const auto second = fnt::entry(font, *header, 1);
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(first->width, 5u);
+  EXPECT_EQ(first->width, 0x105u);
   EXPECT_EQ(first->offset, 0x76543210u);
   EXPECT_EQ(second->width, 7u);
   EXPECT_EQ(second->offset, 0x04030201u);
