@@ -13,8 +13,6 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr std::string_view psf1_magic = "\x36\x04";
-constexpr std::string_view psf2_magic = "\x72\xB5\x4A\x86";
 constexpr std::uint8_t psf1_512_glyphs = 0x01;
 constexpr std::uint8_t psf1_has_table = 0x06;  // a table, with or without sequences
 constexpr std::uint32_t psf2_has_table = 0x01;
@@ -62,7 +60,7 @@ struct Layout {
 
 Layout read_layout(Bytes bytes, const std::string& name) {
   Layout layout{};
-  layout.psf2 = util::starts_with(bytes, psf2_magic);
+  layout.psf2 = formats::recognise(bytes) == Format::psf2;
   if (layout.psf2) {
     if (bytes.size() < psf2_header_size) damaged(name, "its header ends early");
     const auto field = [&](std::size_t at) { return util::little_endian(bytes, at, 4); };
@@ -124,10 +122,6 @@ void read_table(Bytes bytes, std::size_t at, const Layout& layout, ConsoleFont& 
   }
 }
 
-bool recognises(Bytes bytes) {
-  return util::starts_with(bytes, psf1_magic) || util::starts_with(bytes, psf2_magic);
-}
-
 std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
@@ -144,10 +138,10 @@ std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
   return font;
 }
 
-Description describe(Bytes) { return {"a console font"}; }
+constexpr std::array console_formats = {Format::psf1, Format::psf2};
 
 }  // namespace
 
-const Reader console_reader = {"PSF1, PSF2", recognises, describe, open};
+const Reader console_reader = {"PSF1, PSF2", console_formats, nullptr, open};
 
 }  // namespace fontprep

@@ -207,7 +207,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"empty",
        {},
        "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 "
-       "or 3.0, .fon, TrueType, OpenType, yaff; any of them gzip-compressed)"},
+       "or 3.0, .fon, TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)"},
       {"text", bytes_of("hello\n"), failure(Bytes{})},
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
@@ -682,7 +682,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"unknown format",
        {"text", "drawn"},
        "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
-       "TrueType, OpenType, yaff; "
+       "TrueType, OpenType, yaff, Unifont .hex; "
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--baseline", "10", "src.bdf", "drawn"},

@@ -524,42 +524,18 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
   return code_base;
 }
 
-// What FreeType is given: X11, Windows, TrueType and OpenType fonts.
-constexpr std::array<std::string_view, 9> magics = {"STARTFONT",
-                                                    std::string_view("\x01"
-                                                                     "fcp",
-                                                                     4),
-                                                    "MZ",
-                                                    std::string_view("\x00\x01\x00\x00", 4),
-                                                    "OTTO",
-                                                    "true",
-                                                    "ttcf",
-                                                    "wOFF",
-                                                    "wOF2"};
-
-bool recognises(Bytes bytes) {
-  return fnt::read_header(bytes) || std::ranges::any_of(magics, [&](std::string_view magic) {
-           return util::starts_with(bytes, magic);
-         });
-}
-
+// A .fon file by how many fonts FreeType finds in it, opening none of them.
 Description describe(Bytes bytes) {
-  if (const auto header = fnt::read_header(bytes))
-    return {header->version == fnt::version_3 ? "an FNT 3.0 font" : "an FNT 2.0 font"};
-  if (util::starts_with(bytes, "STARTFONT")) return {"an X11 BDF font"};
-  if (util::starts_with(bytes, magics[1])) return {"an X11 PCF font"};
-  if (util::starts_with(bytes, "MZ")) {
-    // How many fonts FreeType finds in it, by opening none of them.
-    const Library library;
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
-                           &face) != 0)
-      return {"a Windows program file holding no font fontprep reads", false};
-    const long count = face->num_faces;
-    FT_Done_Face(face);
-    return {"a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts")};
-  }
-  return {"a TrueType or OpenType font"};
+  const std::optional<Format> format = formats::recognise(bytes);
+  if (format != Format::fon) return {std::string(formats::name(*format))};
+  const Library library;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
+                         &face) != 0)
+    return {"a Windows program file holding no font fontprep reads", false};
+  const long count = face->num_faces;
+  FT_Done_Face(face);
+  return {"a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts")};
 }
 
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
@@ -581,9 +557,13 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   return font;
 }
 
+constexpr std::array freetype_formats = {Format::bdf,      Format::pcf,        Format::fnt2,
+                                         Format::fnt3,     Format::fon,        Format::truetype,
+                                         Format::opentype, Format::collection, Format::woff};
+
 }  // namespace
 
 const Reader freetype_reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
-                                recognises, describe, open};
+                                freetype_formats, describe, open};
 
 }  // namespace fontprep

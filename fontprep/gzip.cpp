@@ -9,7 +9,7 @@
 namespace fontprep {
 
 std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name) {
-  if (!util::starts_with(bytes, gzip_magic)) return bytes;
+  if (formats::recognise(bytes) != Format::gzip) return bytes;
   z_stream stream{};
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw Failure("zlib cannot start");
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, inflateEnd);

@@ -34,8 +34,8 @@ constexpr char usage[] =
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
     "       fontprep --check FONT\n"
-    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff; gzipped or\n"
-    "not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
+    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
+    "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
     "\n"
     "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"

@@ -11,8 +11,19 @@ namespace fontprep {
 namespace {
 
 // Every format fontprep reads, by the reader that knows it; a new format is
-// a reader and a row here.
-constexpr std::array<const Reader*, 3> readers = {&console_reader, &freetype_reader, &yaff_reader};
+// a reader and a row here, in any order.
+constexpr std::array<const Reader*, 4> readers = {&console_reader, &freetype_reader, &yaff_reader,
+                                                  &hex_reader};
+
+// The reader of the format of `bytes`, if fontprep reads it.
+const Reader* reader_of(std::span<const std::uint8_t> bytes) {
+  const std::optional<Format> format = formats::recognise(bytes);
+  if (!format) return nullptr;
+  const auto reader = std::ranges::find_if(readers, [&](const Reader* candidate) {
+    return std::ranges::count(candidate->reads, *format);
+  });
+  return reader == readers.end() ? nullptr : *reader;
+}
 
 std::string formats() {
   std::string list;
@@ -94,15 +105,16 @@ void refuse_other_strikes(const std::string& name, std::optional<int> strike) {
 Description describe(std::vector<std::uint8_t> bytes) {
   std::string compressed;
   try {
-    if (util::starts_with(bytes, gzip_magic)) compressed = "a gzip-compressed ";
+    if (formats::recognise(bytes) == Format::gzip) compressed = "a gzip-compressed ";
     bytes = gunzip(std::move(bytes), "");
   } catch (const Failure&) {
     return {"broken gzip data", false};
   }
-  const auto reader = std::ranges::find_if(
-      readers, [&](const Reader* candidate) { return candidate->recognises(bytes); });
-  if (reader == readers.end()) return {"not a font", false};
-  Description description = (*reader)->describe(bytes);
+  const Reader* reader = reader_of(bytes);
+  if (reader == nullptr) return {"not a font", false};
+  Description description =
+      reader->describe ? reader->describe(bytes)
+                       : Description{std::string(formats::name(*formats::recognise(bytes)))};
   if (!compressed.empty())
     description.what = compressed + description.what.substr(description.what.find(' ') + 1);
   return description;
@@ -116,12 +128,11 @@ double cpu_seconds() {
 
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike) {
-  const auto reader = std::ranges::find_if(
-      readers, [&](const Reader* candidate) { return candidate->recognises(*bytes); });
-  if (reader == readers.end())
+  const Reader* reader = reader_of(*bytes);
+  if (reader == nullptr)
     throw Failure(name + " is in no format fontprep reads (" + formats() +
                   "; any of them gzip-compressed)");
-  return (*reader)->open(std::move(bytes), name, strike);
+  return reader->open(std::move(bytes), name, strike);
 }
 
 }  // namespace fontprep

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "formats.h"
 
 namespace fontprep {
 
@@ -113,11 +114,14 @@ struct Description {
   bool convertible = true;
 };
 
+using Format = ::formats::Format;
+
 // A reader of one family of formats.
 struct Reader {
   std::string_view formats;  // as the refusal of an unknown format lists them
-  bool (*recognises)(std::span<const std::uint8_t> bytes);
-  // What recognised bytes are, as describe() says it.
+  std::span<const Format> reads;
+  // What bytes of its formats are, as describe() says it, where the
+  // format's name does not say enough; null where it does.
   Description (*describe)(std::span<const std::uint8_t> bytes);
   // Opens the font in `bytes`, the contents of the file `name`; `strike`
   // (counted from 1) picks one font of several. Throws Failure.
@@ -128,15 +132,13 @@ struct Reader {
 extern const Reader console_reader;
 extern const Reader freetype_reader;
 extern const Reader yaff_reader;
+extern const Reader hex_reader;
 
 // At most this many bytes of a source are read, compressed or not.
 inline constexpr std::size_t source_limit = 64 << 20;
 
 // The most memory FreeType is given to read one source.
 inline constexpr std::size_t freetype_memory = std::size_t{256} << 20;
-
-// The bytes gzip data starts with.
-inline constexpr std::string_view gzip_magic = "\x1F\x8B";
 
 // Decompresses gzip data, refusing more than source_limit bytes of it; any
 // other data comes back unchanged.
@@ -145,8 +147,7 @@ std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::str
 // The CPU time this process has taken, in seconds.
 double cpu_seconds();
 
-// Opens the font in `bytes` by the first reader that recognises it. Throws
-// Failure.
+// Opens the font in `bytes` by the reader of its format. Throws Failure.
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike);
 

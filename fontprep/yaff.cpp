@@ -447,23 +447,6 @@ Glyph drawn_glyph(const Drawn& drawn, const Parsed& font) {
   return glyph;
 }
 
-// A file that starts, after comments and blank lines, with a label or a
-// "key:" at the start of a line.
-bool recognises(Bytes bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
-  while (!text.empty()) {
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
-    text.remove_prefix(std::min(text.size(), line.size() + 1));
-    if (blank(line) || line.front() == '#') continue;
-    const std::size_t colon = line.find(':');
-    return !indented(line) && colon != std::string_view::npos && colon > 0;
-  }
-  return false;
-}
-
-Description describe(Bytes) { return {"a yaff text font"}; }
-
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
@@ -518,8 +501,10 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   return font;
 }
 
+constexpr std::array yaff_formats = {Format::yaff};
+
 }  // namespace
 
-const Reader yaff_reader = {"yaff", recognises, describe, open};
+const Reader yaff_reader = {"yaff", yaff_formats, nullptr, open};
 
 }  // namespace fontprep

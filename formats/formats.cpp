@@ -1,0 +1,177 @@
+#include "formats.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "bytes.h"
+#include "fnt.h"
+
+namespace formats {
+namespace {
+
+using namespace std::string_view_literals;
+
+bool starts(Bytes bytes, std::string_view magic) { return util::starts_with(bytes, magic); }
+
+std::string_view text_of(Bytes bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+bool hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool hex_digits(std::string_view text) { return std::ranges::all_of(text, hex_digit); }
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The lines of text, each without its line end: a line feed, a carriage
+// return, or both.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+  }
+  std::optional<std::string_view> next() {
+    if (text_.empty()) return std::nullopt;
+    const std::string_view line =
+        text_.substr(0, std::min(text_.find_first_of("\r\n"), text_.size()));
+    text_.remove_prefix(line.size());
+    text_.remove_prefix(std::min<std::size_t>(text_.size(), text_.starts_with("\r\n") ? 2 : 1));
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+// Text a person wrote: no control character but the tab. Every binary
+// format's first line holds one.
+bool text_line(std::string_view line) {
+  return std::ranges::none_of(line, [](char c) {
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+  });
+}
+
+bool hex_line(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon < hex_shortest_code || colon > hex_longest_code)
+    return false;
+  const std::string_view rows = line.substr(colon + 1);
+  return hex_digits(line.substr(0, colon)) && hex_digits(rows) &&
+         (rows.size() == hex_rows * 2 || rows.size() == hex_rows * 4);
+}
+
+// Unifont's .hex: its first line a glyph.
+bool unifont_hex(Bytes bytes) {
+  const std::optional<std::string_view> first = Lines(text_of(bytes)).next();
+  return first && hex_line(*first);
+}
+
+// The properties yaff defines; a file of "key: value" lines claims to be
+// yaff with one of these.
+constexpr std::array yaff_keys = {
+    "family"sv,       "name"sv,          "encoding"sv,    "cell-size"sv,    "shift-up"sv,
+    "left-bearing"sv, "right-bearing"sv, "offset"sv,      "levels"sv,       "converter"sv,
+    "foundry"sv,      "copyright"sv,     "notice"sv,      "point-size"sv,   "pixel-size"sv,
+    "dpi"sv,          "ascent"sv,        "descent"sv,     "line-height"sv,  "spacing"sv,
+    "default-char"sv, "word-boundary"sv, "style"sv,       "weight"sv,       "setwidth"sv,
+    "revision"sv,     "source-format"sv, "source-name"sv, "bounding-box"sv, "raster-size"sv,
+    "ink-bounds"sv,   "subfamily"sv,     "slant"sv,       "decoration"sv,   "author"sv,
+    "charset"sv,      "direction"sv,     "leading"sv,     "tracking"sv,     "size"sv,
+};
+
+bool key_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.';
+}
+bool key_like(std::string_view text) {
+  return text.size() >= 2 &&
+         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+         std::ranges::all_of(text, key_character);
+}
+bool yaff_key(std::string_view key) {
+  std::string normal(key);
+  for (char& c : normal) c = c == '_' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return std::ranges::find(yaff_keys, std::string_view(normal)) != yaff_keys.end();
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// yaff: after comments and blank lines, "key: value" lines among which one
+// of yaff's own keys stands, or a label ("0x41:", "'A':", "u+0041:") over an
+// indented glyph row, a word of ink and paper ("@@..") or grey levels. Any
+// other line ends the search.
+bool yaff(Bytes bytes) {
+  Lines lines(text_of(bytes));
+  bool labelled = false;  // the last line was a label
+  while (const std::optional<std::string_view> line = lines.next()) {
+    if (!text_line(*line)) return false;
+    const std::string_view text = trimmed(*line);
+    if (text.empty() || line->front() == '#') continue;
+    if (blank(line->front())) return labelled && std::ranges::none_of(text, blank);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string_view key = text.substr(0, colon);
+    if (key_like(key) && yaff_key(key)) return true;
+    labelled = colon + 1 == text.size();
+    if (!labelled && !key_like(key)) return false;
+  }
+  return false;
+}
+
+bool fon(Bytes bytes) { return starts(bytes, "MZ"); }
+bool fnt_version(Bytes bytes, unsigned version) {
+  const std::optional<fnt::Header> header = fnt::read_header(bytes);
+  return header && header->version == version;
+}
+
+struct Known {
+  Format format;
+  std::string_view name;
+  bool (*matches)(Bytes);
+};
+
+constexpr std::array<Known, 14> known = {{
+    {Format::gzip, "gzip-compressed data", [](Bytes b) { return starts(b, "\x1F\x8B"); }},
+    {Format::psf1, "a console font", [](Bytes b) { return starts(b, "\x36\x04"); }},
+    {Format::psf2, "a console font", [](Bytes b) { return starts(b, "\x72\xB5\x4A\x86"); }},
+    {Format::bdf, "an X11 BDF font", [](Bytes b) { return starts(b, "STARTFONT"); }},
+    {Format::pcf, "an X11 PCF font",
+     [](Bytes b) {
+       return starts(b,
+                     "\x01"
+                     "fcp");
+     }},
+    {Format::fnt2, "an FNT 2.0 font", [](Bytes b) { return fnt_version(b, fnt::version_2); }},
+    {Format::fnt3, "an FNT 3.0 font", [](Bytes b) { return fnt_version(b, fnt::version_3); }},
+    {Format::fon, "a .fon file", fon},
+    {Format::truetype, "a TrueType font",
+     [](Bytes b) { return starts(b, "\x00\x01\x00\x00"sv) || starts(b, "true"); }},
+    {Format::opentype, "an OpenType font", [](Bytes b) { return starts(b, "OTTO"); }},
+    {Format::collection, "a font collection", [](Bytes b) { return starts(b, "ttcf"); }},
+    {Format::woff, "a WOFF font", [](Bytes b) { return starts(b, "wOFF") || starts(b, "wOF2"); }},
+    {Format::yaff, "a yaff text font", yaff},
+    {Format::unifont_hex, "a Unifont .hex font", unifont_hex},
+}};
+
+}  // namespace
+
+std::optional<Format> recognise(Bytes bytes) {
+  std::optional<Format> found;
+  for (const Known& format : known) {
+    if (!format.matches(bytes)) continue;
+    if (found) return std::nullopt;
+    found = format.format;
+  }
+  return found;
+}
+
+std::string_view name(Format format) {
+  return std::ranges::find(known, format, &Known::format)->name;
+}
+
+}  // namespace formats

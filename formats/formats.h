@@ -1,0 +1,51 @@
+// The font formats the kit knows, each by what its bytes look like and a
+// short name for a person ("a TrueType font"). Each test stands on its own:
+// bytes that two of them claim are neither, so no order among them matters.
+// fontprep picks its reader by them; glyphview tells a font from a glyph
+// file by them.
+#ifndef FORMATS_FORMATS_H
+#define FORMATS_FORMATS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace formats {
+
+using Bytes = std::span<const std::uint8_t>;
+
+enum class Format {
+  gzip,  // gzip-compressed data, of any of the others
+  psf1,  // console fonts
+  psf2,
+  bdf,  // X11 fonts
+  pcf,
+  fnt2,  // Windows raster fonts, alone
+  fnt3,
+  fon,       // a Windows program file, holding such fonts
+  truetype,  // TrueType and OpenType fonts and collections
+  opentype,
+  collection,
+  woff,
+  yaff,  // text fonts
+  unifont_hex,
+};
+
+// The one format whose bytes these are, if exactly one claims them.
+std::optional<Format> recognise(Bytes bytes);
+
+// The format's name, after "is": "a console font", "an X11 BDF font".
+std::string_view name(Format format);
+
+// A line of Unifont's .hex: the code point in 4 to 6 hexadecimal digits, a
+// colon, and the glyph's 16 rows in 32 or 64 hexadecimal digits, for a glyph
+// 8 or 16 pixels wide.
+inline constexpr std::size_t hex_rows = 16;
+inline constexpr std::size_t hex_shortest_code = 4;
+inline constexpr std::size_t hex_longest_code = 6;
+
+}  // namespace formats
+
+#endif

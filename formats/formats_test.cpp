@@ -1,0 +1,94 @@
+// Tests of the formats' recognition: each kind of file is claimed by its own
+// format alone, and text that is no font by none.
+#include "formats.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "font_builder.h"
+
+namespace {
+
+using namespace std::string_literals;
+using formats::Format;
+
+std::optional<Format> recognised(const std::string& bytes) {
+  return formats::recognise(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+TEST(Formats, EachFormatIsToldByItsBytes) {
+  kit::Fnt font{.first = 32, .last = 33, .glyphs = {std::string(12, '\0'), std::string(12, 'x')}};
+  std::string fnt3 = kit::build(font);
+  fnt3[1] = 3;
+  const std::string row32(32, '0');
+  const struct {
+    const char* what;
+    std::string bytes;
+    Format format;
+  } cases[] = {
+      {"gzip", "\x1F\x8B\x08\x00rest"s, Format::gzip},
+      {"PSF1", "\x36\x04\x02\x10"s + std::string(16, '\xFF'), Format::psf1},
+      {"PSF2", "\x72\xB5\x4A\x86"s + std::string(28, '\0'), Format::psf2},
+      {"BDF", "STARTFONT 2.1\nFONT x\n", Format::bdf},
+      {"PCF",
+       "\x01"
+       "fcp\x0D\x00\x00\x00"s,
+       Format::pcf},
+      {"FNT 2.0 from the builder", kit::build(font), Format::fnt2},
+      {"FNT 3.0", fnt3, Format::fnt3},
+      {"a Windows program file", "MZ\x90\x00\x03"s, Format::fon},
+      {"TrueType by its version", "\x00\x01\x00\x00\x00\x0C"s, Format::truetype},
+      {"TrueType of a Macintosh", "true\x00\x0C"s, Format::truetype},
+      {"OpenType", "OTTO\x00\x0C"s, Format::opentype},
+      {"a collection", "ttcf\x00\x01\x00\x00"s, Format::collection},
+      {"WOFF 2", "wOF2OTTO\x00\x00"s, Format::woff},
+      // The yaff fontprep writes: comments, then its properties.
+      {"yaff with properties", "# made by hand\n\nfamily: Mini\nencoding: CP437\n", Format::yaff},
+      {"yaff of a label and rows", "'A':\n    .@@.\n    @..@\n", Format::yaff},
+      {"yaff of labels, a comment between, a grey row", "0x41:\n# a\nu+0041:\n  0F70\n",
+       Format::yaff},
+      {"yaff after other properties", "my-key: 1\nlevels: 16\n", Format::yaff},
+      {"yaff with a byte order mark and CRLF",
+       "\xEF\xBB\xBF"
+       "0x41:\r\n    @@\r\n",
+       Format::yaff},
+      {"Unifont .hex, 8 wide", "0041:" + row32 + "\n0042:" + row32 + "\n", Format::unifont_hex},
+      {"Unifont .hex, 16 wide, a 6-digit code", "01F600:" + row32 + row32 + "\r\n",
+       Format::unifont_hex},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(recognised(test.bytes), test.format);
+  }
+}
+
+TEST(Formats, TextThatIsNoFontIsNone) {
+  const std::string row32(32, '0');
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"a markdown page: prose with a colon", "# The kit\n\nSmall programs: its glyph file\n"},
+      {"a password file: key-like fields", "root:x:0:0:root:/root:/bin/bash\nbin:x:2:2::/:\n"},
+      {"a label over prose", "Notes:\n    remember the milk\n"},
+      {"a label over nothing", "Notes:\n\nmore text\n"},
+      {"other properties alone", "colour: red\nshape: round\n"},
+      {"hex of 31 digits", "0041:" + std::string(31, '0') + "\n"},
+      {"hex of a 3-digit code", "041:" + row32 + "\n"},
+      {"hex of a 7-digit code", "0000041:" + row32 + "\n"},
+      {"hex with a stray letter", "0041:" + std::string(31, '0') + "G\n"},
+      {"a glyph file of records", std::string(24, '\x18')},
+      // "STARTFONT:" over a row looks like BDF and like yaff: neither is guessed.
+      {"claimed by two formats", "STARTFONT:\n    @@\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(recognised(test.bytes), std::nullopt);
+  }
+}
+
+}  // namespace
