@@ -65,9 +65,9 @@ void hold_standard_descriptors() {
 
 std::string system_reason() { return std::strerror(errno); }
 
-// The whole file, or a failure naming it as `what`.
+// The whole file, or standard input for "-", or a failure naming it as `what`.
 std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
-  util::FileBytes file = util::read_file(name.c_str(), fontprep::source_limit);
+  util::FileBytes file = util::read_operand(name.c_str(), fontprep::source_limit);
   if (file.error != 0) {
     errno = file.error;
     fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + name + ": " +
@@ -237,14 +237,15 @@ int main(int argc, char* argv[]) {
     usage_error("NAME \"" + operands[1] + "\" names no file: fontprep writes NAME" + suffix);
   const std::string& source = operands[0];
   const std::string& name = operands[1];
+  const std::string source_name = source == util::standard_input ? "standard input" : source;
 
   fontprep::Prepared prepared;
   try {
-    prepared = fontprep::convert(read_file(source, "source font"), source, options);
+    prepared = fontprep::convert(read_file(source, "source font"), source_name, options);
   } catch (const fontprep::Failure& failure) {
     fail(failure.what());
   } catch (const std::bad_alloc&) {
-    fail(source + " needs more memory than there is to convert it");
+    fail(source_name + " needs more memory than there is to convert it");
   }
   if (as_yaff) {
     const std::string text = fontprep::write_yaff(prepared.cells, prepared.facts, name);

@@ -1,6 +1,8 @@
 // End-to-end tests: the real glyphview in a scratch folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -162,7 +164,11 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
   dir.write("empty", "");
   const std::string usage = "Usage: glyphview [--png FILE] [--scale N] [file]\n";
   const Case cases[] = {
-      {"missing", {}, {.err = "Failed to open glyph file vexol.fon\n", .status = 1}},
+      {"missing",
+       {},
+       {.err =
+            "Failed to open glyph file vexol.fon: glyphpick <font name> makes it; run it first\n",
+        .status = 1}},
       {"missing named", {"nothing"}, {.err = "Failed to open glyph file nothing\n", .status = 1}},
       {"a folder", {"folder"}, {.err = "Failed to read glyph file folder\n", .status = 1}},
       {"two files", {"a", "b"}, {.err = "glyphview takes one file at most\n" + usage, .status = 1}},
@@ -281,6 +287,100 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
             "")
       << "drawn as a glyph file";
 }
+
+// A font of a format fontprep reads, named, is said in one line with the
+// commands that make it a font glyphview shows; glyphpick's own vexol.fon is
+// records whatever its first bytes look like.
+TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
+  const std::string how = " NAME makes the FNT font glyphpick reads; glyphview NAME.fnt shows it\n";
+  const struct {
+    const char* what;
+    std::string file, bytes, is;
+  } cases[] = {
+      {"a console font", "vga8.psf", "\x72\xB5\x4A\x86"s + std::string(60, '\0'), "a console font"},
+      {"gzip data", "vga8.psf.gz", "\x1F\x8B\x08\x00"s + std::string(20, '\0'),
+       "gzip-compressed data"},
+      {"a TrueType font", "DejaVuSans.ttf", "\x00\x01\x00\x00\x00\x0C"s + std::string(90, '\0'),
+       "a TrueType font"},
+      {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
+      {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
+      {"a .hex font", "x.hex", "0041:" + std::string(32, '0') + "\n", "a Unifont .hex font"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write(test.file, test.bytes);
+    EXPECT_EQ(view({test.file}),
+              (kit::Outcome{.err = test.file + " is " + test.is + ": fontprep " + test.file + how,
+                            .status = 1}));
+    dir.write("vexol.fon", test.bytes);
+    EXPECT_EQ(view().status, 0);
+  }
+  // From standard input alike.
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = "STARTFONT 2.1\n"}, dir.path()),
+      (kit::Outcome{.err = "standard input is an X11 BDF font: fontprep -" + how, .status = 1}));
+}
+
+// "-" is standard input, read whole and shown as a file is: a glyph file or
+// an FNT font.
+TEST_F(Glyphview, ReadsStandardInputAsAFile) {
+  dir.write("vexol.fon", diagonal);
+  const std::string font = kit::build(kit::Fnt::numbered(32, 255, 11));
+  dir.write("font.fnt", font);
+  const struct {
+    const char* what;
+    std::string input;
+    std::vector<std::string> file;
+  } cases[] = {
+      {"records", diagonal + diagonal.substr(0, 5), {"vexol.fon"}},
+      {"a font", font, {"font.fnt"}},
+      {"nothing", "", {"empty"}},
+  };
+  dir.write("empty", "");
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("file", test.input);
+    kit::Outcome from_file = view({"file"});
+    const std::size_t name = from_file.err.find("file");
+    if (name != std::string::npos) from_file.err.replace(name, 4, "standard input");
+    EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = test.input}, dir.path()),
+              from_file);
+  }
+}
+
+// A name of no file is the name of a font, as glyphpick takes it; with no
+// glyph file, glyphview says what makes one.
+TEST_F(Glyphview, FindsAFontByItsNameAndSaysWhatMakesAGlyphFile) {
+  const std::string font = kit::build(kit::Fnt::numbered(32, 255, 11));
+  dir.write("vga8.fnt", font);
+  const kit::Outcome by_file = view({"vga8.fnt"});
+  ASSERT_EQ(by_file.status, 0);
+  EXPECT_EQ(view({"vga8"}), by_file);
+  // A file of the very name comes first.
+  dir.write("vga8", diagonal);
+  EXPECT_EQ(view({"vga8"}), (kit::Outcome{.out = "0\n" + diagonal_rows, .status = 0}));
+  EXPECT_EQ(view(), (kit::Outcome{.err = "Failed to open glyph file vexol.fon: glyphpick <font "
+                                         "name> makes it; run it first\n",
+                                  .status = 1}));
+}
+
+#ifdef KIT_PNG
+// A picture is not written to a terminal: here a terminal of the test's own.
+TEST_F(Glyphview, WritesNoPictureToATerminal) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  dir.write("vexol.fon", diagonal);
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"--png", "-"}, .stdout_path = ptsname(terminal)},
+               dir.path()),
+      (kit::Outcome{.err = "glyphview writes no picture to a terminal: give --png a file, or "
+                           "redirect its output\n",
+                    .status = 1}));
+  close(terminal);
+}
+#endif
 
 // Records past the character list are drawn, and a note says which are left
 // from an earlier, longer run.
@@ -469,7 +569,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
   }
 }
 #else
-TEST(Glyphview, Pictures) {
+TEST_F(Glyphview, Pictures) {
   GTEST_SKIP() << "glyphview is built without PNG pictures: apt-get install libpng-dev";
 }
 #endif

@@ -19,7 +19,9 @@
 #include "bytes.h"
 #include "fnt.h"
 #include "font.h"
+#include "formats.h"
 #include "glyph_file.h"
+#include "io.h"
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
@@ -100,20 +102,27 @@ int scale_of(const char* text) {
   return *scale;
 }
 
-// The bytes of the font `file` holds, if it is an FNT 2.0 or 3.0 font: a
-// header whose file size is the file's own. No glyph file starts so.
+// Whether a file of `size` bytes that starts with `head` is an FNT 2.0 or
+// 3.0 font: a header whose file size is the file's own. No glyph file
+// starts so.
+bool is_font(std::span<const std::uint8_t> head, std::uint64_t size) {
+  const std::optional<fnt::Header> header = fnt::read_header(head);
+  return header && header->file_size == size;
+}
+
+// Glyph offsets are 16 bits in a 2.0 font; a few MiB hold all that the
+// checks read of a larger one.
+constexpr std::size_t font_reach = 16 << 20;
+
+// The bytes of the font `file` holds, if it is an FNT 2.0 or 3.0 font.
 std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct stat& status) {
   if (!S_ISREG(status.st_mode) || status.st_size < static_cast<off_t>(fnt::header_size_2))
     return std::nullopt;
   std::array<std::uint8_t, fnt::header_size_2> head;
-  if (pread(fileno(file), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
+  if (pread(fileno(file), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+      !is_font(head, static_cast<std::uint64_t>(status.st_size)))
     return std::nullopt;
-  const std::optional<fnt::Header> header = fnt::read_header(head);
-  if (!header || header->file_size != static_cast<std::uint64_t>(status.st_size))
-    return std::nullopt;
-  // Glyph offsets are 16 bits in a 2.0 font; a few MiB hold all that the
-  // checks read of a larger one.
-  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, 16 << 20));
+  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, font_reach));
   std::size_t got = 0;
   while (got < font.size()) {
     const ssize_t part =
@@ -123,6 +132,47 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
   }
   if (got < font.size()) return std::nullopt;
   return font;
+}
+
+// The most of standard input read, as fontprep reads of a font.
+constexpr std::size_t input_limit = 64 << 20;
+
+// The bytes a file of glyph records starts with, enough to tell a font of
+// another format by.
+constexpr std::size_t format_head = 64 << 10;
+
+// A font that is not FNT, as fontprep reads it, is said in one line with
+// the commands that make it one glyphview shows.
+void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& name,
+                        const char* operand) {
+  const std::optional<formats::Format> format = formats::recognise(head);
+  if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "%s is %s: fontprep %s NAME makes the FNT font glyphpick reads; glyphview "
+               "NAME.fnt shows it\n",
+               name.c_str(), std::string(formats::name(*format)).c_str(), operand);
+  std::exit(1);
+}
+
+// The first bytes of a regular file, for refuse_other_fonts().
+std::vector<std::uint8_t> head_of(std::FILE* file, const struct stat& status) {
+  std::vector<std::uint8_t> head;
+  if (!S_ISREG(status.st_mode)) return head;
+  head.resize(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), format_head));
+  const ssize_t got = pread(fileno(file), head.data(), head.size(), 0);
+  head.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  return head;
+}
+
+// The file a named operand means: the file of that name, or where there is
+// none, the font of that name, as glyphpick takes it ("vga8" for vga8.fnt).
+std::string file_named(const char* operand) {
+  struct stat status;
+  const std::string font = std::string(operand) + ".fnt";
+  if (stat(operand, &status) != 0 && errno == ENOENT && stat(font.c_str(), &status) == 0)
+    return font;
+  return operand;
 }
 
 // Says on standard error, in one line, why glyphpick would read the font
@@ -226,11 +276,35 @@ int main(int argc, char* argv[]) {
         "glyphview was built without PNG pictures: apt-get install libpng-dev, then build it "
         "again\n");
 #endif
-  const char* const name = optind < argc ? argv[optind] : glyph_file::name;
-  const File file(std::fopen(name, "rb"));
+  if (png_path != nullptr && std::strcmp(png_path, "-") == 0 && isatty(STDOUT_FILENO))
+    fail("glyphview writes no picture to a terminal: give --png a file, or redirect its output\n");
+  const bool named = optind < argc;
+  const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
+  const std::string path = !named ? glyph_file::name : from_input ? "-" : file_named(argv[optind]);
+  const char* const name = from_input ? "standard input" : path.c_str();
+  // Standard input is read whole, and then read as a file is.
+  std::vector<std::uint8_t> input;
+  if (from_input) {
+    util::FileBytes read = util::read_operand(util::standard_input, input_limit);
+    if (read.error != 0) fail("Failed to read glyph file %s\n", name);
+    if (read.too_long) fail("%s holds more than 64 MiB\n", name);
+    input = std::move(read.bytes);
+  }
+  const File file(from_input ? fmemopen(input.data(), input.size(), "rb")
+                             : std::fopen(path.c_str(), "rb"));
+  if (file == nullptr && !named && errno == ENOENT)
+    fail("Failed to open glyph file %s: glyphpick <font name> makes it; run it first\n", name);
   if (file == nullptr) fail("Failed to open glyph file %s\n", name);
-  struct stat status;
-  if (fstat(fileno(file.get()), &status) != 0) fail("Failed to read glyph file %s\n", name);
+  struct stat status {};
+  if (from_input) {
+    status.st_mode = S_IFREG;
+    status.st_size = static_cast<off_t>(input.size());
+  } else if (fstat(fileno(file.get()), &status) != 0) {
+    fail("Failed to read glyph file %s\n", name);
+  }
+  // glyphpick's own output is records, whatever its first bytes look like.
+  if (named)
+    refuse_other_fonts(from_input ? input : head_of(file.get(), status), name, path.c_str());
 
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
@@ -239,7 +313,11 @@ int main(int argc, char* argv[]) {
     list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list_file.get());
   const auto list = std::span(list_buffer).first(list_length);
 
-  const std::optional<std::vector<std::uint8_t>> font = read_font(file.get(), status);
+  std::optional<std::vector<std::uint8_t>> font;
+  if (!from_input)
+    font = read_font(file.get(), status);
+  else if (is_font(input, input.size()))
+    font.emplace(input.begin(), input.begin() + std::min(input.size(), font_reach));
   if (font) warn_of_problems(name, *font);
   sheet::Sheet sheet =
       font ? sheet::Sheet(std::span(*font).first(std::min(font->size(), font::reach)))

@@ -24,6 +24,11 @@ struct FileBytes {
 // The whole file `path`, unless it holds more than `limit` bytes.
 FileBytes read_file(const char* path, std::size_t limit);
 
+// The same for the operand of a program that reads a file: "-" is standard
+// input, read to its end.
+inline constexpr char standard_input[] = "-";
+FileBytes read_operand(const char* path, std::size_t limit);
+
 }  // namespace util
 
 #endif

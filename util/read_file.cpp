@@ -3,19 +3,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "io.h"
 
 namespace util {
 
-FileBytes read_file(const char* path, std::size_t limit) {
-  FileBytes file;
-  const int fd = open(path, O_RDONLY);
-  if (fd < 0) {
-    file.error = errno;
-    return file;
-  }
-  file.opened = true;
+namespace {
+
+// Reads `fd` to its end, or one byte past `limit`.
+void read_all(int fd, std::size_t limit, FileBytes& file) {
   // A block at a time, one byte past the limit at most: enough to tell a
   // file longer than it.
   constexpr std::size_t block = 64 * 1024;
@@ -29,8 +26,29 @@ FileBytes read_file(const char* path, std::size_t limit) {
     if (got < 0) file.error = errno;
     if (got <= 0 || file.bytes.size() > limit) break;
   }
-  close(fd);
   file.too_long = file.error == 0 && file.bytes.size() > limit;
+}
+
+}  // namespace
+
+FileBytes read_file(const char* path, std::size_t limit) {
+  FileBytes file;
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) {
+    file.error = errno;
+    return file;
+  }
+  file.opened = true;
+  read_all(fd, limit, file);
+  close(fd);
+  return file;
+}
+
+FileBytes read_operand(const char* path, std::size_t limit) {
+  if (std::string_view(path) != standard_input) return read_file(path, limit);
+  FileBytes file;
+  file.opened = true;
+  read_all(STDIN_FILENO, limit, file);
   return file;
 }
 
