@@ -596,6 +596,38 @@ TEST_F(Fontprep, MakesAFontGlyphpickReadsRight) {
   EXPECT_EQ(dir.read("vexol.fon"), h + g);
 }
 
+// "-" is standard input, read whole and told by its bytes as a file is.
+TEST_F(Fontprep, ReadsTheSourceFromStandardInput) {
+  const std::string source = bdf({letter_h, letter_g});
+  const Bytes gzipped = gzip(Bytes(source.begin(), source.end()));
+  dir.write("src.bdf", source);
+  const kit::Outcome from_file = run({"src.bdf", "from_file"});
+  ASSERT_EQ(from_file.status, 0);
+  const struct {
+    const char* what;
+    std::string input;
+    kit::Outcome outcome;
+  } cases[] = {
+      {"a BDF font", source, from_file},
+      {"gzipped", std::string(gzipped.begin(), gzipped.end()), from_file},
+      {"no font",
+       "no font\n",
+       {.err = "standard input is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT "
+               "2.0 or 3.0, .fon, TrueType, OpenType, yaff, Unifont .hex; any of them "
+               "gzip-compressed)\n",
+        .status = 1}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    std::filesystem::remove(dir / "piped.fnt");
+    EXPECT_EQ(
+        kit::run({.program = FONTPREP, .args = {"-", "piped"}, .input = test.input}, dir.path()),
+        test.outcome);
+    EXPECT_EQ(dir.read("piped.fnt"),
+              test.outcome.status == 0 ? dir.read("from_file.fnt") : std::nullopt);
+  }
+}
+
 TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("drawn.fnt", "earlier font");
   dir.write("src.bdf", bdf({letter_h, letter_g}));
@@ -720,6 +752,9 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   dir.write("cut.gz", std::string(gzipped.begin(), gzipped.begin() + 20));
   dir.write("program.exe", "MZ" + std::string(200, '\0'));
   dir.write("text", "no font\n");
+  dir.write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+  dir.write("notes.md", "# Notes\n\nThe kit: small programs\n");
+  dir.write("u.hex", "0041:" + std::string(32, '0') + "\n");
   std::filesystem::create_directory(dir / "folder");
   dir.write("folder.fnt", dir.read("ready.fnt").value());
   struct Case {
@@ -747,6 +782,11 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"BDF", "src.bdf",
        "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep src.bdf NAME converts it\n", 1},
       {"text", "text", "text is not a font\n", 1},
+      // Text with colons is no yaff font unless it looks like one.
+      {"a password file", "passwd", "passwd is not a font\n", 1},
+      {"prose with a colon", "notes.md", "notes.md is not a font\n", 1},
+      {"Unifont .hex", "u.hex",
+       "u.hex is a Unifont .hex font, not an FNT 2.0 font: fontprep u.hex NAME converts it\n", 1},
       // Neither is offered to fontprep to convert.
       {"gzip cut short", "cut.gz", "cut.gz is broken gzip data\n", 1},
       {"a program without fonts", "program.exe",
