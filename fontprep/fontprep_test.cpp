@@ -11,6 +11,7 @@
 
 #include "bytes.h"
 #include "fnt.h"
+#include "font_builder.h"
 #include "prepare.h"
 #include "run.h"
 
@@ -544,6 +545,32 @@ TEST(Prepare, ListsTheCodesLeftBlank) {
     if (code != 'H') {
       EXPECT_EQ(cell(prepared.fnt, code), blank) << code;
     }
+}
+
+// A glyph of width 0 in an FNT font, as FontForge writes for a code it has no
+// glyph for, is no glyph; its neighbours are read as ever.
+TEST(Prepare, FntGlyphsOfWidth0AreAbsent) {
+  kit::Fnt font{
+      .first = 'A', .last = 'H', .glyphs = std::vector<std::string>(8, std::string(12, '\0'))};
+  font.glyphs['H' - 'A'] = "\0\0\0\x44\x44\x44\x7C\x44\x44\x44\0\0"s;
+  font.glyphs['B' - 'A'] = "\0\0\0\x78\x44\x78\x44\x44\x78\0\0\0"s;
+  std::string bytes = kit::build(font);
+  bytes[fnt::header_size_2 + ('A' - 'A') * fnt::entry_size_2] = 0;  // A's width
+  bytes[fnt::header_size_2 + ('G' - 'A') * fnt::entry_size_2] = 0;
+  const auto prepared = fontprep::convert(bytes_of(bytes), "forge.fnt", {});
+  std::string blanks =
+      "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8 9 : ; < = > ? @ "
+      "A G I J";
+  EXPECT_TRUE(prepared.notes.back().starts_with(blanks)) << prepared.notes.back();
+  // H and B as drawn, B's foot a row above H's.
+  EXPECT_EQ(cell(prepared.fnt, 'H'),
+            (std::vector<std::string>{"........", "........", "........", "........", ".#...#..",
+                                      ".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#..",
+                                      ".#...#..", "........"}));
+  EXPECT_EQ(cell(prepared.fnt, 'B'),
+            (std::vector<std::string>{"........", "........", "........", "........", ".####...",
+                                      ".#...#..", ".####...", ".#...#..", ".#...#..", ".####...",
+                                      "........", "........"}));
 }
 
 TEST(Prepare, ConsoleFontWithoutHNeedsABaseline) {

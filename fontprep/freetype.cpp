@@ -276,7 +276,10 @@ class FreeTypeFont : public SourceFont {
         bytes_(std::move(bytes)),
         library_(std::move(library)),
         face_(std::move(face)),
-        scalable_(FT_IS_SCALABLE(face_.get())) {}
+        scalable_(FT_IS_SCALABLE(face_.get())) {
+    FT_WinFNT_HeaderRec header;
+    windows_raster_ = FT_Get_WinFNT_Header(face_.get(), &header) == 0;
+  }
 
   bool outline() const override { return scalable_; }
   unsigned fallbacks() const override { return unhinted_.empty() ? 0 : 1; }
@@ -298,7 +301,7 @@ class FreeTypeFont : public SourceFont {
     FT_UInt index = FT_Get_Char_Index(face_.get(), code_base + code);
     // A symbol font may map its codes as they stand instead.
     if (index == 0 && code_base != 0) index = FT_Get_Char_Index(face_.get(), code);
-    if (index == 0) return std::nullopt;
+    if (index == 0 || zero_width(index)) return std::nullopt;
     load(index, code);
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -337,6 +340,13 @@ class FreeTypeFont : public SourceFont {
   std::uint32_t code_base = 0;  // added to each code: U+F000 for a symbol font
 
  private:
+  // A Windows raster font's glyph of width 0 is no glyph: FontForge writes
+  // one for each code it has none for, and FreeType cannot draw it.
+  bool zero_width(FT_UInt index) const {
+    return windows_raster_ && FT_Load_Glyph(face_.get(), index, FT_LOAD_BITMAP_METRICS_ONLY) == 0 &&
+           face_->glyph->bitmap.width == 0;
+  }
+
   [[noreturn]] void undrawable(std::uint32_t code, FT_Error error) const {
     if (error == FT_Err_Out_Of_Memory) needs_more_memory(name_);
     throw Failure(name_ + " cannot draw its glyph " + hex_code(code) + ": " +
@@ -383,6 +393,7 @@ class FreeTypeFont : public SourceFont {
   std::unique_ptr<Library> library_;
   Face face_;
   bool scalable_;
+  bool windows_raster_;  // an FNT font, alone or in a .fon
   mutable bool grey_ = false;
   mutable std::string unhinted_;  // why hinting was given up, if it was
   mutable double hinting_seconds_ = 0;

@@ -804,4 +804,38 @@ TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
   }
 }
 
+// FontForge writes an FNT glyph of width 0 for each code it has no glyph
+// for: fontprep leaves those codes blank, and draws the others as from the
+// font FontForge read.
+TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
+  const std::string source = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+  if (const std::string why = missing_fontforge() + missing_font(source, "xfonts-base");
+      !why.empty())
+    GTEST_SKIP() << why;
+  const kit::Scratch dir;
+  ASSERT_EQ(sh(dir,
+               "/usr/bin/python3 -c 'import fontforge, sys; "
+               "fontforge.open(sys.argv[1]).generate(\"five.fnt\")' " +
+                   source + " 2>/dev/null")
+                .status,
+            0);
+  const kit::Outcome made = fontprep(dir, {"five-8.fnt", "five"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  // FontForge's FNT font is of CP1252, of which ISO 8859-1 lacks 0x80 to 0x9F.
+  std::string blank = "No glyph, left blank: 0x7F";
+  for (int code = 0x80; code <= 0x9F; ++code) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " 0x%02X", code);
+    blank += hex;
+  }
+  EXPECT_NE(made.err.find(blank + "\n"), std::string::npos) << made.err;
+  ASSERT_EQ(fontprep(dir, {"--codepage", "ISO-8859-1", source, "direct"}).status, 0);
+  const std::vector<std::uint8_t> from_fnt = bytes_of_file(dir.path() / "five.fnt");
+  const std::vector<std::uint8_t> direct = bytes_of_file(dir.path() / "direct.fnt");
+  for (int code = 32; code <= 255; ++code) {
+    if (code >= 0x7F && code <= 0x9F) continue;
+    EXPECT_EQ(fnt::cell(from_fnt, code), fnt::cell(direct, code)) << code;
+  }
+}
+
 }  // namespace
