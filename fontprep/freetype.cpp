@@ -291,8 +291,7 @@ class FreeTypeFont : public SourceFont {
 
   std::vector<std::string> reading_notes() const override {
     std::vector<std::string> notes;
-    if (grey_)
-      notes.push_back(name_ + " has grey pixels: those of half intensity or more are drawn as ink");
+    if (grey_) notes.push_back(grey_note(name_));
     if (!unhinted_.empty()) notes.push_back("Drawn without the font's hinting: " + unhinted_);
     return notes;
   }
@@ -328,7 +327,7 @@ class FreeTypeFont : public SourceFont {
         for (unsigned column = 0; column < levels.width; ++column) {
           const unsigned level = levels.buffer[row * static_cast<unsigned>(levels.pitch) + column];
           grey_ |= level != 0 && level + 1 != levels.num_grays;
-          if (2 * level >= levels.num_grays)
+          if (half_intensity_or_more(level, levels.num_grays))
             glyph.bits[row * glyph.pitch() + column / 8] |=
                 static_cast<std::uint8_t>(0x80 >> column % 8);
         }

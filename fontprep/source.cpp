@@ -84,6 +84,10 @@ Glyph::Glyph(int left, int top, int width, int height, const std::uint8_t* rows,
   }
 }
 
+std::string grey_note(const std::string& name) {
+  return name + " has grey pixels: those of half intensity or more are drawn as ink";
+}
+
 void damaged(const std::string& name, const std::string& why) {
   throw Failure(name + " is damaged: " + why);
 }

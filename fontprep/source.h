@@ -154,6 +154,14 @@ std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name
 // What the bytes of a file are.
 Description describe(std::vector<std::uint8_t> bytes);
 
+// A pixel of grey level `level`, of `levels` from paper (0) to full ink, is
+// drawn as ink from half intensity up.
+constexpr bool half_intensity_or_more(unsigned level, unsigned levels) {
+  return 2 * level >= levels;
+}
+// The note that says so, for a source of grey pixels.
+std::string grey_note(const std::string& name);
+
 // Failures the readers share.
 [[noreturn]] void damaged(const std::string& name, const std::string& why);
 [[noreturn]] void needs_more_memory(const std::string& name);

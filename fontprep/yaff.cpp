@@ -110,11 +110,26 @@ std::string normal_key(std::string_view key) {
   return normal;
 }
 
-bool glyph_row(std::string_view text) {
+// The grey level a glyph row's character stands for, 0 to 15, if a digit.
+std::optional<int> level_of(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return std::nullopt;
+}
+
+// Whether `c` may stand in a glyph row of a font of `levels` grey levels:
+// ink and paper for 2, else a level's digit.
+bool pixel(char c, int levels) {
+  if (levels == 2) return c == ink || c == paper;
+  const std::optional<int> level = level_of(c);
+  return level && *level < levels;
+}
+
+bool glyph_row(std::string_view text, int levels) {
   text = trimmed(text);
-  return !text.empty() && (text == empty_glyph || std::ranges::all_of(text, [](char c) {
-                             return c == ink || c == paper;
-                           }));
+  return !text.empty() && (text == empty_glyph ||
+                           std::ranges::all_of(text, [&](char c) { return pixel(c, levels); }));
 }
 
 struct Line {
@@ -210,10 +225,14 @@ struct Drawn {
   int shift_up = 0;
 };
 
+// The grey levels a yaff font may have: a row's character is one digit.
+constexpr int most_levels = 16;
+
 struct Parsed {
   std::map<std::string, std::string> properties;  // by normal key
   std::vector<Drawn> glyphs;
   int left_bearing = 0, shift_up = 0;  // of every glyph
+  int levels = 2;                      // ink and paper, or grey levels as digits
 };
 
 int metric(std::string_view value, const std::string& key, const std::string& name,
@@ -262,7 +281,7 @@ class Parser {
         // A key alone: a property whose value follows on indented lines, or
         // a tag over a glyph, or over the next label.
         const bool indented_next = at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text);
-        if (indented_next && !glyph_row(lines_[at_ + 1].text)) {
+        if (indented_next && !glyph_row(lines_[at_ + 1].text, parsed_.levels)) {
           multi_line_property(key);
           continue;
         }
@@ -295,8 +314,18 @@ class Parser {
     if (stripped.size() >= 2 && stripped.front() == '"' && stripped.back() == '"')
       stripped = stripped.substr(1, stripped.size() - 2);
     parsed_.properties.try_emplace(normal_key(key), stripped);
+    if (normal_key(key) == "levels") read_levels(value);
     read_metric(normal_key(key), value, parsed_.left_bearing, parsed_.shift_up, name_,
                 lines_[at_].number);
+  }
+
+  void read_levels(std::string_view value) {
+    const std::optional<int> levels = util::whole_number(value, 2, most_levels);
+    if (!levels)
+      defect(name_, lines_[at_].number,
+             "levels takes a whole number from 2 to " + std::to_string(most_levels) + ", not " +
+                 std::string(value));
+    parsed_.levels = *levels;
   }
 
   void multi_line_property(std::string_view key) {
@@ -349,15 +378,20 @@ class Parser {
         ++at_;
         break;
       }
-      constexpr char ink_and_paper[] = {ink, paper, '\0'};
-      const std::size_t stray = row.find_first_not_of(ink_and_paper);
-      if (stray != std::string_view::npos) {
+      const auto stray_pixel =
+          std::ranges::find_if(row, [&](char c) { return !pixel(c, parsed_.levels); });
+      const std::size_t stray = static_cast<std::size_t>(stray_pixel - row.begin());
+      if (stray_pixel != row.end()) {
         // The whole character, however many bytes it takes.
         std::size_t end = stray;
         util::next_utf8(Bytes(reinterpret_cast<const std::uint8_t*>(row.data()), row.size()), end);
+        const std::string held =
+            "a glyph row holds '" + std::string(row.substr(stray, end - stray));
+        if (parsed_.levels == 2)
+          defect(name_, line.number, held + "', neither ink (@) nor paper (.)");
         defect(name_, line.number,
-               "a glyph row holds '" + std::string(row.substr(stray, end - stray)) +
-                   "', neither ink (@) nor paper (.)");
+               held + "', no grey level from 0 to " +
+                   hex("%X", static_cast<std::uint32_t>(parsed_.levels - 1)));
       }
       if (!drawn.rows.empty() && row.size() != drawn.rows.front().size())
         defect(name_, line.number,
@@ -379,7 +413,7 @@ class Parser {
       const std::string_view text = trimmed(lines_[at_].text);
       const std::size_t colon = text.find(':');
       if (colon == std::string_view::npos || !key_like(text.substr(0, colon))) {
-        if (glyph_row(text))
+        if (glyph_row(text, parsed_.levels))
           defect(name_, lines_[at_].number, "a glyph row after the glyph's blank line");
         continue;  // a line of a longer value
       }
@@ -410,6 +444,13 @@ class YaffFont : public SourceFont {
     return glyphs_[*index];
   }
 
+  std::vector<std::string> reading_notes() const override {
+    if (!grey_) return {};
+    return {grey_note(name_)};
+  }
+
+  std::string name_;
+  bool grey_ = false;
   std::map<std::uint32_t, std::size_t> by_code_, by_character_;
   std::vector<Glyph> glyphs_;
   std::optional<CodepageTable> page_;
@@ -433,14 +474,22 @@ bool unicode_encoding(std::string encoding) {
 
 // The glyph drawn, moved as its own metrics and the font's say: the
 // raster's bottom row lies shift-up rows above the baseline.
-Glyph drawn_glyph(const Drawn& drawn, const Parsed& font) {
+// A grey glyph's pixels are ink from half intensity up, as a grey BDF's are;
+// `grey` is set where one is neither paper nor full ink.
+Glyph drawn_glyph(const Drawn& drawn, const Parsed& font, bool& grey) {
   const int height = static_cast<int>(drawn.rows.size());
   const int width = height == 0 ? 0 : static_cast<int>(drawn.rows.front().size());
   Glyph glyph(drawn.left_bearing + font.left_bearing, height + drawn.shift_up + font.shift_up,
               width, height);
+  const auto inked = [&](char c) {
+    if (font.levels == 2) return c == ink;
+    const auto level = static_cast<unsigned>(*level_of(c));
+    grey |= level != 0 && level + 1 != static_cast<unsigned>(font.levels);
+    return half_intensity_or_more(level, static_cast<unsigned>(font.levels));
+  };
   for (int row = 0; row < height; ++row)
     for (int column = 0; column < width; ++column)
-      if (drawn.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == ink)
+      if (inked(drawn.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]))
         glyph.bits[static_cast<std::size_t>(row) * glyph.pitch() +
                    static_cast<std::size_t>(column) / 8] |=
             static_cast<std::uint8_t>(0x80 >> column % 8);
@@ -452,6 +501,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   refuse_other_strikes(name, strike);
   Parsed parsed = Parser(lines_of(*bytes, name), name).parse();
   auto font = std::make_unique<YaffFont>();
+  font->name_ = name;
   const auto property = [&](const std::string& key) {
     const auto found = parsed.properties.find(key);
     return found == parsed.properties.end() ? std::string() : found->second;
@@ -473,7 +523,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   }
   for (const Drawn& drawn : parsed.glyphs) {
     const std::size_t index = font->glyphs_.size();
-    font->glyphs_.push_back(drawn_glyph(drawn, parsed));
+    font->glyphs_.push_back(drawn_glyph(drawn, parsed, font->grey_));
     for (const std::uint32_t code : drawn.codes) {
       if (page && code > 255)
         defect(name, drawn.line,

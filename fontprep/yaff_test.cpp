@@ -208,6 +208,42 @@ TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
             "Baseline on row 10 (the source's own baseline; fontprep chose the row)");
 }
 
+// Grey glyphs, rows of level digits, are ink from half intensity up, as a
+// grey BDF's pixels are, with the same note.
+TEST(Yaff, GreyGlyphsAreInkFromHalfIntensity) {
+  const std::string black_and_white = "'H':\n" + h_glyph + "'g':\n    .@@\n    @.@\n";
+  const fontprep::Prepared plain = converted(black_and_white);
+  const std::string grey_note =
+      "hand.yaff has grey pixels: those of half intensity or more are drawn as ink";
+  const struct {
+    const char* what;
+    std::string text;
+    bool grey;
+  } cases[] = {
+      // 8 of 16 is half; 7 is less.
+      {"16 levels",
+       "levels: 16\n'H':\n    8777F\n    f000f\n    FFFFF\n    F777F\n    F000F\n"
+       "'g':\n    0AF\n    B7F\n",
+       true},
+      {"4 levels",
+       "levels: 4\n'H':\n    21112\n    30003\n    33233\n    31113\n    30003\n"
+       "'g':\n    023\n    313\n",
+       true},
+      {"16 levels of paper and full ink alone",
+       "levels: 16\n'H':\n    F000F\n    F000F\n    FFFFF\n    F000F\n    F000F\n"
+       "'g':\n    0FF\n    F0F\n",
+       false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const fontprep::Prepared grey = converted(test.text);
+    EXPECT_EQ(grey.fnt, plain.fnt);
+    std::vector<std::string> notes = plain.notes;
+    if (test.grey) notes.insert(notes.begin(), grey_note);
+    EXPECT_EQ(grey.notes, notes);
+  }
+}
+
 TEST(Yaff, NamesEveryDefectByItsLine) {
   struct Case {
     const char* what;
@@ -252,6 +288,12 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not low"},
       {"a glyph row after the glyph's blank line", "'H':\n    @@\n\n    @@\n",
        "hand.yaff line 4: a glyph row after the glyph's blank line"},
+      {"too many grey levels", "levels: 17\n'H':\n" + h_glyph,
+       "hand.yaff line 1: levels takes a whole number from 2 to 16, not 17"},
+      {"a level past the last", "levels: 4\n'H':\n    0123\n    3214\n",
+       "hand.yaff line 4: a glyph row holds '4', no grey level from 0 to 3"},
+      {"ink among grey levels", "levels: 16\n'H':\n    0F@\n",
+       "hand.yaff line 3: a glyph row holds '@', no grey level from 0 to F"},
       {"an offset of one number", "offset: 1\n'H':\n" + h_glyph,
        "hand.yaff line 1: offset takes two numbers"},
       {"a code alone among characters", "'H':\n" + h_glyph + "0x41:\n    @\n",
