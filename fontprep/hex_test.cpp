@@ -59,7 +59,7 @@ TEST(Hex, ReadsAsTheSameDrawingInYaffReads) {
   const fontprep::Prepared from_yaff = converted(yaff, "unifont.yaff");
   EXPECT_EQ(from_hex.fnt, from_yaff.fnt);
   EXPECT_EQ(from_hex.notes, from_yaff.notes);
-  EXPECT_EQ(from_hex.facts.face, "fontprep");  // a .hex names no family
+  EXPECT_EQ(from_hex.facts.face, "");  // a .hex names no family
 }
 
 TEST(Hex, NamesEveryDefectByItsLine) {

@@ -383,10 +383,11 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   if (!raster.lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + raster.lost_counts);
   if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
   prepared.cells = raster.cells;
-  prepared.facts = {.face = font.family.empty() ? "fontprep" : font.family,
-                    .codepage = options.codepage,
-                    .ascent = baseline + 1};
-  prepared.fnt = fnt::write(prepared.cells, prepared.facts);
+  prepared.facts = {.face = font.family, .codepage = options.codepage, .ascent = baseline + 1};
+  // An FNT font names a face; one of a source that names none is fontprep's.
+  fnt::Facts written = prepared.facts;
+  if (written.face.empty()) written.face = "fontprep";
+  prepared.fnt = fnt::write(prepared.cells, written);
   return prepared;
 }
 

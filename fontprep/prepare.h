@@ -29,7 +29,8 @@ struct Options {
 
 struct Prepared {
   fnt::Cells cells{};              // the glyphs
-  fnt::Facts facts{};              // and what the font says of them
+  fnt::Facts facts{};              // and what the font says of them; no face where the
+                                   // source names no family
   std::vector<std::uint8_t> fnt;   // the bytes of NAME.fnt
   std::vector<std::string> notes;  // lines for standard error
 };

@@ -53,12 +53,11 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
       "# in @ (ink) and . (paper), keeping its 8 columns and 12 rows; glyphpick keeps\n"
       "# rows 2 to 10. Then make the font of it with:\n"
       "#   fontprep --codepage " +
-      facts.codepage + " " + name + ".yaff " + name +
-      "\n\n"
-      "family: " +
-      property_value(facts.face) + "\nencoding: " + facts.codepage +
-      "\ncell-size: " + std::to_string(fnt::cell_width) + "x" + std::to_string(fnt::cell_height) +
-      "\nshift-up: " + std::to_string(shift_up) + "\nconverter: fontprep\n";
+      facts.codepage + " " + name + ".yaff " + name + "\n\n" +
+      (facts.face.empty() ? "" : "family: " + property_value(facts.face) + "\n") +
+      "encoding: " + facts.codepage + "\ncell-size: " + std::to_string(fnt::cell_width) + "x" +
+      std::to_string(fnt::cell_height) + "\nshift-up: " + std::to_string(shift_up) +
+      "\nconverter: fontprep\n";
   for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
     text += "\n" + hex("0x%02X", static_cast<std::uint32_t>(code)) + ":\n";
     if (page && page->characters[code]) text += hex("u+%04X", *page->characters[code]) + ":\n";

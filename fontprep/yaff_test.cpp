@@ -403,4 +403,16 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
             "fontprep --check FONT\n");
 }
 
+// A source that names no family (a console font, a yaff without one) gives
+// a yaff without a family line, which makes the same font again.
+TEST_F(YaffRun, NoFamilyLineWhereTheSourceNamesNone) {
+  dir.write("anonymous.yaff", "'H':\n" + h_glyph);
+  ASSERT_EQ(run({"anonymous.yaff", "first"}).status, 0);
+  ASSERT_EQ(run({"--yaff", "anonymous.yaff", "again"}).status, 0);
+  const std::string text = *dir.read("again.yaff");
+  EXPECT_EQ(text.find("family:"), std::string::npos) << text;
+  ASSERT_EQ(run({"again.yaff", "second"}).status, 0);
+  EXPECT_EQ(dir.read("second.fnt"), dir.read("first.fnt"));
+}
+
 }  // namespace
