@@ -88,26 +88,9 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool key_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-' || c == '.';
-}
-
-// A property key, or a tag label, which is written alike: an ASCII letter,
-// then at least one more letter, digit, "_", "-" or ".".
-bool key_like(std::string_view text) {
-  return text.size() >= 2 &&
-         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
-         std::ranges::all_of(text, key_character);
-}
-
-// Keys are read without regard to case, "_" as "-".
-std::string normal_key(std::string_view key) {
-  std::string normal(key);
-  for (char& c : normal)
-    c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return normal;
-}
+// Keys and tag labels are written and read as in recognising yaff.
+constexpr auto& key_like = formats::yaff_key_like;
+constexpr auto& normal_key = formats::yaff_normal_key;
 
 // The grey level a glyph row's character stands for, 0 to 15, if a digit.
 std::optional<int> level_of(char c) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "bytes.h"
@@ -80,19 +81,8 @@ constexpr std::array yaff_keys = {
     "charset"sv,      "direction"sv,     "leading"sv,     "tracking"sv,     "size"sv,
 };
 
-bool key_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-' || c == '.';
-}
-bool key_like(std::string_view text) {
-  return text.size() >= 2 &&
-         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
-         std::ranges::all_of(text, key_character);
-}
 bool yaff_key(std::string_view key) {
-  std::string normal(key);
-  for (char& c : normal) c = c == '_' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return std::ranges::find(yaff_keys, std::string_view(normal)) != yaff_keys.end();
+  return std::ranges::find(yaff_keys, yaff_normal_key(key)) != yaff_keys.end();
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -116,9 +106,9 @@ bool yaff(Bytes bytes) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     const std::string_view key = text.substr(0, colon);
-    if (key_like(key) && yaff_key(key)) return true;
+    if (yaff_key_like(key) && yaff_key(key)) return true;
     labelled = colon + 1 == text.size();
-    if (!labelled && !key_like(key)) return false;
+    if (!labelled && !yaff_key_like(key)) return false;
   }
   return false;
 }
@@ -159,6 +149,20 @@ constexpr std::array<Known, 14> known = {{
 }};
 
 }  // namespace
+
+bool yaff_key_like(std::string_view text) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  return text.size() >= 2 && letter(text[0]) && std::ranges::all_of(text, [&](char c) {
+           return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+         });
+}
+
+std::string yaff_normal_key(std::string_view key) {
+  std::string normal(key);
+  for (char& c : normal)
+    c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return normal;
+}
 
 std::optional<Format> recognise(Bytes bytes) {
   std::optional<Format> found;

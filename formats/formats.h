@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace formats {
@@ -45,6 +46,12 @@ std::string_view name(Format format);
 inline constexpr std::size_t hex_rows = 16;
 inline constexpr std::size_t hex_shortest_code = 4;
 inline constexpr std::size_t hex_longest_code = 6;
+
+// Whether text is written as a yaff property key or tag label is: an ASCII
+// letter, then at least one more letter, digit, "_", "-" or ".".
+bool yaff_key_like(std::string_view text);
+// A yaff key as it is read: without regard to case, "_" as "-".
+std::string yaff_normal_key(std::string_view key);
 
 }  // namespace formats
 
