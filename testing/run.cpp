@@ -251,6 +251,27 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   return outcome;
 }
 
+Command signalled_at(Command command, const std::string& call, int signal) {
+  // LeakSanitizer cannot work under ptrace, as strace runs the program.
+  const char* const asan_options = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> words = {
+      "-qq",
+      "-o",
+      "/dev/null",
+      "-e",
+      "trace=" + call,
+      "-e",
+      "inject=" + call + ":signal=" + std::to_string(signal) + ":when=1",
+      "-E",
+      "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":detect_leaks=0",
+      "--",
+      command.program.string()};
+  words.insert(words.end(), command.args.begin(), command.args.end());
+  command.program = "strace";
+  command.args = std::move(words);
+  return command;
+}
+
 void PrintTo(const Outcome& outcome, std::ostream* os) {
   const auto quoted = [](const std::string& bytes) {
     std::ostringstream text;

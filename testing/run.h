@@ -71,6 +71,11 @@ std::vector<std::pair<int, rlim_t>> hostile_input_limits();
 // Runs `command` with `folder` as its working directory.
 Outcome run(const Command& command, const std::filesystem::path& folder);
 
+// `command` run through strace, which sends it `signal` as it enters its
+// first `call` system call: a signal at a known point of the run. Needs
+// strace, as failing_read_path does.
+Command signalled_at(Command command, const std::string& call, int signal);
+
 // Why a test that needs something a machine may lack must skip, or "" when
 // `check`, a shell command, finds it there. With KIT_REQUIRE_TOOLS in the
 // environment, as CI sets it, a missing thing fails the test instead.
