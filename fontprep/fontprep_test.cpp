@@ -1,12 +1,19 @@
 // Tests of fontprep's reading, mapping and fitting on small fonts made here,
 // and end-to-end tests of the real program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bytes.h"
@@ -618,6 +625,13 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"three operands", {"src.bdf", "drawn", "x"}, "fontprep takes a SOURCE and a NAME\n" + usage},
       {"unknown option", {"--bold", "src.bdf", "drawn"}, "Unknown option --bold\n" + usage},
       {"unknown short option", {"-x", "src.bdf", "drawn"}, "Unknown option -x\n" + usage},
+      // The word typed is named, wherever it stands.
+      {"a long option with one dash",
+       {"-crop", "src.bdf", "drawn"},
+       "Unknown option -crop; did you mean --crop?\n" + usage},
+      {"one dash after the operands",
+       {"src.bdf", "drawn", "-yaff"},
+       "Unknown option -yaff; did you mean --yaff?\n" + usage},
       {"a source past 64 MiB", {"huge.bdf", "drawn"}, "huge.bdf is larger than 64 MiB\n"},
       {"ambiguous abbreviation with a value",
        {"--s=3", "src.bdf", "drawn"},
@@ -1004,6 +1018,69 @@ TEST_F(Fontprep, RunningOutOfMemoryIsOneLine) {
   EXPECT_EQ(dir.read("drawn.fnt"), std::nullopt);
 }
 #endif
+
+// NAME.fnt and NAME.yaff go into a FIFO or a device as it stands, which
+// stays what it is; a link is followed; a folder is refused; any name a
+// file may have will do.
+TEST_F(Fontprep, WritesIntoWhatIsNotAFile) {
+  dir.write("src.bdf", bdf({letter_h}));
+  ASSERT_EQ(run({"src.bdf", "file"}).status, 0);
+  const std::string font = *dir.read("file.fnt");
+  ASSERT_EQ(mkfifo((dir / "fifo.fnt").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = kit::slurp(dir / "fifo.fnt"); });
+  const kit::Outcome into_fifo = run({"src.bdf", "fifo"});
+  reader.join();
+  EXPECT_EQ(into_fifo.status, 0) << into_fifo.err;
+  EXPECT_EQ(received, font);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.fnt"));
+
+  std::filesystem::create_symlink("file.fnt", dir / "link.fnt");
+  dir.write("file.fnt", "an older font");
+  EXPECT_EQ(run({"src.bdf", "link"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.fnt"));
+  EXPECT_EQ(dir.read("file.fnt"), font);
+
+  const std::string longest(251, 'n');
+  EXPECT_EQ(run({"src.bdf", longest}).status, 0);
+  EXPECT_EQ(dir.read(longest + ".fnt"), font);
+  std::filesystem::create_directory(dir / "folder.yaff");
+  EXPECT_EQ(run({"--yaff", "src.bdf", "folder"}),
+            (kit::Outcome{.err = "Failed to write folder.yaff: Is a directory\n", .status = 1}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 6);
+
+  // Nodes made here of the kinds of /dev/null and /dev/full.
+  if (mknod((dir / "null.fnt").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
+      mknod((dir / "full.yaff").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  if (const int fd = open((dir / "null.fnt").c_str(), O_WRONLY); fd < 0)
+    GTEST_SKIP() << "device nodes cannot be opened here: " << std::strerror(errno);
+  else
+    close(fd);
+  EXPECT_EQ(run({"src.bdf", "null"}).status, 0);
+  EXPECT_EQ(
+      run({"--yaff", "src.bdf", "full"}),
+      (kit::Outcome{.err = "Failed to write full.yaff: No space left on device\n", .status = 1}));
+  EXPECT_TRUE(std::filesystem::is_character_file(dir / "null.fnt"));
+  EXPECT_TRUE(std::filesystem::is_character_file(dir / "full.yaff"));
+}
+
+// An interrupt while NAME.fnt is written leaves the older font and no
+// temporary file, and the run ends of the signal.
+TEST_F(Fontprep, AnInterruptLeavesNothing) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  dir.write("src.bdf", bdf({letter_h}));
+  dir.write("drawn.fnt", "an older font");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const kit::Outcome outcome = kit::run(
+        kit::signalled_at({.program = FONTPREP, .args = {"src.bdf", "drawn"}}, "write", signal),
+        dir.path());
+    EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
+    EXPECT_EQ(dir.read("drawn.fnt"), "an older font");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+  }
+}
 
 TEST_F(Fontprep, UnwritableFolderFailsAndLeavesNoFile) {
   dir.write("src.bdf", bdf({letter_h}));
