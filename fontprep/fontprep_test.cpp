@@ -732,6 +732,8 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   const Bytes gzipped = gzip(console);
   dir.write("console.psf.gz", std::string(gzipped.begin(), gzipped.end()));
   dir.write("cut.gz", std::string(gzipped.begin(), gzipped.begin() + 20));
+  const Bytes large = gzip(Bytes(65 << 20, 0));
+  dir.write("large.gz", std::string(large.begin(), large.end()));
   dir.write("program.exe", "MZ" + std::string(200, '\0'));
   dir.write("text", "no font\n");
   std::filesystem::create_directory(dir / "folder");
@@ -763,6 +765,8 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"text", "text", "text is not a font\n", 1},
       // Neither is offered to fontprep to convert.
       {"gzip cut short", "cut.gz", "cut.gz is broken gzip data\n", 1},
+      {"intact gzip data past 64 MiB", "large.gz",
+       "large.gz is gzip data of more than 64 MiB uncompressed, more than fontprep reads\n", 1},
       {"a program without fonts", "program.exe",
        "program.exe is a Windows program file holding no font fontprep reads\n", 1},
   };

@@ -23,6 +23,12 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A source larger than fontprep reads, once decompressed.
+class TooLarge : public Failure {
+ public:
+  using Failure::Failure;
+};
+
 // A source of several fonts or sizes, opened without --strike to pick one:
 // what they are, a short text each ("13 px").
 class SeveralFonts : public Failure {
