@@ -135,6 +135,11 @@ extern const Reader console_reader;
 extern const Reader freetype_reader;
 extern const Reader yaff_reader;
 
+// No bitmap font's glyph reaches this far from its origin, nor is this
+// large; none that does could fit an 8 x 12 cell, and refusing it bounds the
+// work and the memory.
+inline constexpr int glyph_limit = 1024;
+
 // At most this many bytes of a source are read, compressed or not.
 inline constexpr std::size_t source_limit = 64 << 20;
 
