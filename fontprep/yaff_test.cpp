@@ -449,6 +449,19 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
             "fontprep --check FONT\n");
 }
 
+// What --yaff writes reads back to the same font, whatever bytes the
+// family name, the NAME and the code page's name hold.
+TEST_F(YaffRun, WrittenTextReadsBackWhateverItHolds) {
+  dir.write("src.yaff", "family: \"Caf\\xe9 Mono\\x09\"\n'H':\n" + h_glyph);
+  const std::string codepage = "CP1252\n", name = "na\xFFme\n";
+  ASSERT_EQ(run({"--codepage", codepage, "src.yaff", "direct"}).status, 0);
+  ASSERT_EQ(run({"--yaff", "--codepage", codepage, "src.yaff", name}).status, 0);
+  const kit::Outcome back = run({"--codepage", codepage, name + ".yaff", "back"});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(dir.read("back.fnt"), dir.read("direct.fnt"));
+  EXPECT_NE(dir.read("direct.fnt")->find("Caf\xE9 Mono\t"s), std::string::npos);
+}
+
 // A glyph of millions of rows labelled for every code is refused at its
 // bound, and millions of blank lines cost nothing: each ends within the
 // limits a hostile source is held to, the second with the font it makes
