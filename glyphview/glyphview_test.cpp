@@ -465,7 +465,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
        {.err = "Failed to write folder: Is a directory\n", .status = 1}},
       {"a full disk, on standard output",
        {.args = {"--png", "-"}, .stdout_path = "/dev/full"},
-       {.err = "Failed to write standard output: No space left on device\n", .status = 1}},
+       {.err = "Failed to write standard output\n", .status = 1}},
       {"past a file size limit",
        {.args = {"--png", "old.png", "--scale", "8"}, .limits = {{RLIMIT_FSIZE, 4096}}},
        {.err = "Failed to write old.png: File too large\n", .status = 1}},

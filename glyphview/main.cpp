@@ -56,6 +56,8 @@ void hold_standard_descriptors() {
     if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_PATH) != fd) std::exit(1);
 }
 
+constexpr char standard_output_failure[] = "Failed to write standard output";
+
 constexpr char usage[] = "Usage: glyphview [--png FILE] [--scale N] [file]";
 
 constexpr char help[] =
@@ -83,8 +85,7 @@ constexpr option options_table[] = {
 
 int print(const char* text) {
   std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    fail("Failed to write standard output", errno);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(standard_output_failure);
   return 0;
 }
 
@@ -174,19 +175,21 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   std::vector<std::uint8_t> row(layout.width);
   Painter painter{layout, sheet};
   const bool to_standard_output = path == "-";
-  const std::string written = "Failed to write " + (to_standard_output ? "standard output"
-                                                    : path.empty()     ? "\"\""
-                                                                       : path);
+  // Standard output fails as it does for every program of the kit.
+  const auto failed = [&](const std::string& reason) {
+    fail(to_standard_output ? std::string(standard_output_failure)
+                            : "Failed to write " + (path.empty() ? "\"\"" : path) + ": " + reason);
+  };
   util::Output out = to_standard_output ? util::Output() : util::Output(path);
-  if (out.error() != 0) fail(written, out.error());
+  if (out.error() != 0) failed(std::strerror(out.error()));
   const char* failure = png_file::write(out, static_cast<std::uint32_t>(layout.width),
                                         static_cast<std::uint32_t>(layout.height), Painter::row,
                                         &painter, row.data());
   if (sheet.read_failed() || failure != nullptr) out.discard();
   if (sheet.read_failed())
     fail("Failed to read glyph file " + std::string(name), sheet.read_error());
-  if (failure != nullptr) fail(written + ": " + failure);
-  if (const int error = out.finish(); error != 0) fail(written, error);
+  if (failure != nullptr) failed(failure);
+  if (const int error = out.finish(); error != 0) failed(std::strerror(error));
 }
 #endif
 
@@ -247,11 +250,10 @@ int main(int argc, char* argv[]) {
     draw_picture(sheet, records, scale, png_path, name);
 #endif
   } else {
-    if (!text::draw(sheet, stdout)) fail("Failed to write standard output", errno);
+    if (!text::draw(sheet, stdout)) fail(standard_output_failure);
     if (sheet.read_failed())
       fail("Failed to read glyph file " + std::string(name), sheet.read_error());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      fail("Failed to write standard output", errno);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(standard_output_failure);
   }
   // Records past the list are left from an earlier run with a longer one.
   if (!font && list_file && sheet.drawn() > list.size()) {
