@@ -1,16 +1,12 @@
 // Tests of fontprep's reading, mapping and fitting on small fonts made here,
 // and end-to-end tests of the real program.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -1054,13 +1050,9 @@ TEST_F(Fontprep, WritesIntoWhatIsNotAFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 6);
 
   // Nodes made here of the kinds of /dev/null and /dev/full.
-  if (mknod((dir / "null.fnt").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
-      mknod((dir / "full.yaff").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
-  if (const int fd = open((dir / "null.fnt").c_str(), O_WRONLY); fd < 0)
-    GTEST_SKIP() << "device nodes cannot be opened here: " << std::strerror(errno);
-  else
-    close(fd);
+  if (const std::string why = kit::make_device_nodes(dir / "null.fnt", dir / "full.yaff");
+      !why.empty())
+    GTEST_SKIP() << why;
   EXPECT_EQ(run({"src.bdf", "null"}).status, 0);
   EXPECT_EQ(
       run({"--yaff", "src.bdf", "full"}),

@@ -1,14 +1,10 @@
 // End-to-end tests: the real glyphview in a scratch folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -518,13 +514,8 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5);
 
   // Nodes made here of the kinds of /dev/null and /dev/full.
-  if (mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
-      mknod((dir / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
-  if (const int fd = open((dir / "null").c_str(), O_WRONLY); fd < 0)
-    GTEST_SKIP() << "device nodes cannot be opened here: " << std::strerror(errno);
-  else
-    close(fd);
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
   EXPECT_EQ(view({"--png", "null", "font.fnt"}), (kit::Outcome{.status = 0}));
   EXPECT_EQ(view({"--png", "full", "font.fnt"}),
             (kit::Outcome{.err = "Failed to write full: No space left on device\n", .status = 1}));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +180,17 @@ std::string missing(const std::string& what, const std::string& check) {
 
 std::string missing_tool(const std::string& tool) {
   return missing(tool, "command -v '" + tool + "'");
+}
+
+std::string make_device_nodes(const std::filesystem::path& null,
+                              const std::filesystem::path& full) {
+  if (mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
+      mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    return std::string("device nodes cannot be made here: ") + std::strerror(errno);
+  const int fd = open(null.c_str(), O_WRONLY);
+  if (fd < 0) return std::string("device nodes cannot be opened here: ") + std::strerror(errno);
+  close(fd);
+  return "";
 }
 
 std::string slurp(const std::filesystem::path& file) {

@@ -2,14 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -272,13 +270,8 @@ TEST_F(Outputs, WritesIntoAFifo) {
 // A device is written into and stays a device, its failure the output's:
 // nodes made here of the kinds of /dev/null and /dev/full.
 TEST_F(Outputs, WritesIntoADevice) {
-  if (mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
-      mknod((dir / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
-  if (const int fd = open((dir / "null").c_str(), O_WRONLY); fd < 0)
-    GTEST_SKIP() << "device nodes cannot be opened here: " << std::strerror(errno);
-  else
-    close(fd);
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
   const struct {
     const char* name;
     int error;
