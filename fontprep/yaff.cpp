@@ -384,7 +384,7 @@ class Parser {
           continue;
         }
         if (!indented_next && !label_follows(at_ + 1))
-          defect(name_, line.number, "property " + std::string(key) + " has no value");
+          defect(name_, line.number, "property " + util::excerpt(key) + " has no value");
       }
       glyph();
     }

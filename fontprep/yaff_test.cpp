@@ -384,6 +384,8 @@ TEST(Yaff, GlyphsAndMessagesAreBounded) {
        "hand.yaff line 2: a glyph row 1025 pixels wide, more than 1024"},
       {"a long line", long_line + ": x\n",
        "hand.yaff line 1: a label must end its line: x" + std::string(58, 'y') + "..."},
+      {"a long key with no value", "family" + std::string(100, 'y') + ":\n\n'H':\n" + h_glyph,
+       "hand.yaff line 1: property family" + std::string(54, 'y') + "... has no value"},
       {"a long label", "u+" + std::string(100, '1') + ":\n" + h_glyph,
        "hand.yaff line 1: u+" + std::string(58, '1') + "... is not a label"},
       {"a long metric", "shift-up: " + long_line + "\n",
