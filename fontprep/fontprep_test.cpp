@@ -2,11 +2,14 @@
 // and end-to-end tests of the real program.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bytes.h"
@@ -677,6 +680,13 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"three operands", {"src.bdf", "drawn", "x"}, "fontprep takes a SOURCE and a NAME\n" + usage},
       {"unknown option", {"--bold", "src.bdf", "drawn"}, "Unknown option --bold\n" + usage},
       {"unknown short option", {"-x", "src.bdf", "drawn"}, "Unknown option -x\n" + usage},
+      // The word typed is named, wherever it stands.
+      {"a long option with one dash",
+       {"-crop", "src.bdf", "drawn"},
+       "Unknown option -crop; did you mean --crop?\n" + usage},
+      {"one dash after the operands",
+       {"src.bdf", "drawn", "-yaff"},
+       "Unknown option -yaff; did you mean --yaff?\n" + usage},
       {"a source past 64 MiB", {"huge.bdf", "drawn"}, "huge.bdf is larger than 64 MiB\n"},
       {"ambiguous abbreviation with a value",
        {"--s=3", "src.bdf", "drawn"},
@@ -686,10 +696,10 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "Option --c is ambiguous: --codepage, --crop, --check\n" + usage},
       {"option without its value",
        {"src.bdf", "drawn", "--strike"},
-       "--strike needs a value\n" + usage},
+       "Option --strike needs a value\n" + usage},
       {"value to an option without one",
        {"--crop=yes", "src.bdf", "drawn"},
-       "--crop takes no value\n" + usage},
+       "Option --crop=yes takes no value\n" + usage},
       {"--size 0",
        {"--size", "0", "src.bdf", "drawn"},
        "--size takes a whole number from 1 to 256, not 0\n"},
@@ -777,6 +787,8 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   const Bytes gzipped = gzip(console);
   dir.write("console.psf.gz", std::string(gzipped.begin(), gzipped.end()));
   dir.write("cut.gz", std::string(gzipped.begin(), gzipped.begin() + 20));
+  const Bytes large = gzip(Bytes(65 << 20, 0));
+  dir.write("large.gz", std::string(large.begin(), large.end()));
   dir.write("program.exe", "MZ" + std::string(200, '\0'));
   dir.write("text", "no font\n");
   dir.write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
@@ -816,6 +828,8 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
        "u.hex is a Unifont .hex font, not an FNT 2.0 font: fontprep u.hex NAME converts it\n", 1},
       // Neither is offered to fontprep to convert.
       {"gzip cut short", "cut.gz", "cut.gz is broken gzip data\n", 1},
+      {"intact gzip data past 64 MiB", "large.gz",
+       "large.gz is gzip data of more than 64 MiB uncompressed, more than fontprep reads\n", 1},
       {"a program without fonts", "program.exe",
        "program.exe is a Windows program file holding no font fontprep reads\n", 1},
   };
@@ -1071,6 +1085,65 @@ TEST_F(Fontprep, RunningOutOfMemoryIsOneLine) {
   EXPECT_EQ(dir.read("drawn.fnt"), std::nullopt);
 }
 #endif
+
+// NAME.fnt and NAME.yaff go into a FIFO or a device as it stands, which
+// stays what it is; a link is followed; a folder is refused; any name a
+// file may have will do.
+TEST_F(Fontprep, WritesIntoWhatIsNotAFile) {
+  dir.write("src.bdf", bdf({letter_h}));
+  ASSERT_EQ(run({"src.bdf", "file"}).status, 0);
+  const std::string font = *dir.read("file.fnt");
+  ASSERT_EQ(mkfifo((dir / "fifo.fnt").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = kit::slurp(dir / "fifo.fnt"); });
+  const kit::Outcome into_fifo = run({"src.bdf", "fifo"});
+  reader.join();
+  EXPECT_EQ(into_fifo.status, 0) << into_fifo.err;
+  EXPECT_EQ(received, font);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.fnt"));
+
+  std::filesystem::create_symlink("file.fnt", dir / "link.fnt");
+  dir.write("file.fnt", "an older font");
+  EXPECT_EQ(run({"src.bdf", "link"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.fnt"));
+  EXPECT_EQ(dir.read("file.fnt"), font);
+
+  const std::string longest(251, 'n');
+  EXPECT_EQ(run({"src.bdf", longest}).status, 0);
+  EXPECT_EQ(dir.read(longest + ".fnt"), font);
+  std::filesystem::create_directory(dir / "folder.yaff");
+  EXPECT_EQ(run({"--yaff", "src.bdf", "folder"}),
+            (kit::Outcome{.err = "Failed to write folder.yaff: Is a directory\n", .status = 1}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 6);
+
+  // Nodes made here of the kinds of /dev/null and /dev/full.
+  if (const std::string why = kit::make_device_nodes(dir / "null.fnt", dir / "full.yaff");
+      !why.empty())
+    GTEST_SKIP() << why;
+  EXPECT_EQ(run({"src.bdf", "null"}).status, 0);
+  EXPECT_EQ(
+      run({"--yaff", "src.bdf", "full"}),
+      (kit::Outcome{.err = "Failed to write full.yaff: No space left on device\n", .status = 1}));
+  EXPECT_TRUE(std::filesystem::is_character_file(dir / "null.fnt"));
+  EXPECT_TRUE(std::filesystem::is_character_file(dir / "full.yaff"));
+}
+
+// An interrupt while NAME.fnt is written leaves the older font and no
+// temporary file, and the run ends of the signal.
+TEST_F(Fontprep, AnInterruptLeavesNothing) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  dir.write("src.bdf", bdf({letter_h}));
+  dir.write("drawn.fnt", "an older font");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const kit::Outcome outcome = kit::run(
+        kit::signalled_at({.program = FONTPREP, .args = {"src.bdf", "drawn"}}, "write", signal),
+        dir.path());
+    EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
+    EXPECT_EQ(dir.read("drawn.fnt"), "an older font");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+  }
+}
 
 TEST_F(Fontprep, UnwritableFolderFailsAndLeavesNoFile) {
   dir.write("src.bdf", bdf({letter_h}));

@@ -29,10 +29,6 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// No bitmap font's glyph reaches this far from its origin; none that does
-// could fit an 8 x 12 cell, and refusing it bounds the work and the memory.
-constexpr int glyph_limit = 1024;
-
 // A source of more fonts or sizes than this lists these and counts the
 // rest: a longer list would make too long a line to read.
 constexpr long listed_faces = 20;

@@ -21,6 +21,8 @@
 #include "bytes.h"
 #include "fnt.h"
 #include "io.h"
+#include "options.h"
+#include "output.h"
 #include "prepare.h"
 #include "yaff.h"
 
@@ -77,23 +79,11 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
   return std::move(file.bytes);
 }
 
-// Writes the font whole or not at all: into a new file beside it, renamed
-// over it only when every byte is out.
+// Writes the font as util::Output writes any output: a file whole or not
+// at all, a FIFO or device as it stands.
 void write_font(const std::string& path, std::span<const std::uint8_t> font) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) fail("Failed to write " + path + ": " + system_reason());
-  // A font replaced keeps its mode; a new one gets the usual.
-  const mode_t mask = umask(0);
-  umask(mask);
-  struct stat existing;
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask;
-  const bool written = util::write_all(fd, font) && fchmod(fd, mode) == 0;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = system_reason();
-    unlink(temporary.c_str());
-    fail("Failed to write " + path + ": " + reason);
-  }
+  if (const int error = util::write_output(path, font); error != 0)
+    fail("Failed to write " + path + ": " + std::strerror(error));
 }
 
 void flush_standard_output() {
@@ -163,23 +153,6 @@ constexpr struct option options_table[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// What is wrong with the option `given` that getopt_long refused.
-std::string bad_option(const std::string& given) {
-  const auto known = std::ranges::find(options_table, optopt, &option::val);
-  if (optopt == 0 && given.starts_with("--")) {
-    const std::string_view typed = std::string_view(given).substr(2, given.find('=') - 2);
-    std::string matches;
-    for (const option& candidate : options_table)
-      if (candidate.name != nullptr && std::string_view(candidate.name).starts_with(typed))
-        matches += (matches.empty() ? "--" : ", --") + std::string(candidate.name);
-    if (matches.find(',') != std::string::npos)
-      return "Option " + given + " is ambiguous: " + matches;
-  }
-  if (optopt == 0 || known == std::end(options_table)) return "Unknown option " + given;
-  const std::string name = "--" + std::string(known->name);
-  return known->has_arg == no_argument ? name + " takes no value" : name + " needs a value";
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -223,7 +196,7 @@ int main(int argc, char* argv[]) {
         flush_standard_output();
         return 0;
       default:
-        usage_error(bad_option(argv[optind - 1]));
+        usage_error(util::option_error(options_table, argc, argv));
     }
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);

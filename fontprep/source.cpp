@@ -111,6 +111,10 @@ Description describe(std::vector<std::uint8_t> bytes) {
   try {
     if (formats::recognise(bytes) == Format::gzip) compressed = "a gzip-compressed ";
     bytes = gunzip(std::move(bytes), "");
+  } catch (const TooLarge&) {
+    return {"gzip data of more than " + std::to_string(source_limit >> 20) +
+                " MiB uncompressed, more than fontprep reads",
+            false};
   } catch (const Failure&) {
     return {"broken gzip data", false};
   }

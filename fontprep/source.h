@@ -24,6 +24,12 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A source larger than fontprep reads, once decompressed.
+class TooLarge : public Failure {
+ public:
+  using Failure::Failure;
+};
+
 // A source of several fonts or sizes, opened without --strike to pick one:
 // what they are, a short text each ("13 px").
 class SeveralFonts : public Failure {
@@ -133,6 +139,11 @@ extern const Reader console_reader;
 extern const Reader freetype_reader;
 extern const Reader yaff_reader;
 extern const Reader hex_reader;
+
+// No bitmap font's glyph reaches this far from its origin, nor is this
+// large; none that does could fit an 8 x 12 cell, and refusing it bounds the
+// work and the memory.
+inline constexpr int glyph_limit = 1024;
 
 // At most this many bytes of a source are read, compressed or not.
 inline constexpr std::size_t source_limit = 64 << 20;

@@ -5,8 +5,10 @@
 #include "yaff.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <deque>
 #include <map>
 
 #include "bytes.h"
@@ -23,8 +25,9 @@ constexpr char ink = '@';
 constexpr char paper = '.';
 constexpr std::string_view empty_glyph = "-";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-// How far a glyph may be shifted or lie from its origin: as for any source.
-constexpr int metric_limit = 1024;
+// How far a glyph may be shifted or lie from its origin, and how large it
+// may be: as for any source.
+constexpr int metric_limit = glyph_limit;
 
 std::string hex(const char* format, std::uint32_t value) {
   char text[16];
@@ -32,14 +35,50 @@ std::string hex(const char* format, std::uint32_t value) {
   return text;
 }
 
-// A value as a yaff reader gives it back: quoted where its ends are blank,
-// on one line.
-std::string property_value(std::string value) {
-  std::ranges::replace_if(
-      value, [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value.front() == '"')
-    return '"' + value + '"';
-  return value;
+Bytes bytes_of(std::string_view text) {
+  return Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// The length of the character at `at`, or 0 where it is no plain text: not
+// UTF-8, or a control character.
+std::size_t plain_character(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  const std::optional<std::uint32_t> code_point = util::next_utf8(bytes_of(text), end);
+  return !code_point || *code_point < 0x20 || *code_point == 0x7F ? 0 : end - at;
+}
+
+// A value as the reader gives it back, byte for byte: as it stands where
+// it can, else in quotes (the reader drops the outer two), with \\ for a
+// backslash and \xHH for each byte that is no plain text.
+std::string property_value(std::string_view value) {
+  bool plain = !value.empty() && value.front() != ' ' && value.front() != '\t' &&
+               value.back() != ' ' && value.back() != '\t' && value.front() != '"';
+  for (std::size_t at = 0, length; plain && at < value.size(); at += length)
+    plain = (length = plain_character(value, at)) != 0;
+  if (plain) return std::string(value);
+  std::string quoted = "\"";
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t length = plain_character(value, at);
+    if (length == 0)
+      quoted += hex("\\x%02x", static_cast<std::uint8_t>(value[at]));
+    else if (value[at] == '\\')
+      quoted += "\\\\";
+    else
+      quoted += value.substr(at, length);
+    at += std::max<std::size_t>(length, 1);
+  }
+  return quoted + '"';
+}
+
+// `text` for a comment, each byte that is no plain text written as "?".
+std::string commented(std::string_view text) {
+  std::string comment;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = plain_character(text, at);
+    comment += length == 0 ? std::string("?") : std::string(text.substr(at, length));
+    at += std::max<std::size_t>(length, 1);
+  }
+  return comment;
 }
 
 }  // namespace
@@ -47,17 +86,18 @@ std::string property_value(std::string value) {
 std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const std::string& name) {
   const std::optional<Codepage> page = codepage(facts.codepage);
   const int shift_up = facts.ascent - fnt::cell_height;
+  const std::string shown = commented(name);
   std::string text =
-      "# " + name + ".yaff: the font fontprep makes as " + name +
+      "# " + shown + ".yaff: the font fontprep makes as " + shown +
       ".fnt, as text. Draw a glyph anew\n"
       "# in @ (ink) and . (paper), keeping its 8 columns and 12 rows; glyphpick keeps\n"
       "# rows 2 to 10. Then make the font of it with:\n"
       "#   fontprep --codepage " +
-      facts.codepage + " " + name + ".yaff " + name + "\n\n" +
+      commented(facts.codepage) + " " + shown + ".yaff " + shown + "\n\n" +
       (facts.face.empty() ? "" : "family: " + property_value(facts.face) + "\n") +
-      "encoding: " + facts.codepage + "\ncell-size: " + std::to_string(fnt::cell_width) + "x" +
-      std::to_string(fnt::cell_height) + "\nshift-up: " + std::to_string(shift_up) +
-      "\nconverter: fontprep\n";
+      "encoding: " + property_value(facts.codepage) +
+      "\ncell-size: " + std::to_string(fnt::cell_width) + "x" + std::to_string(fnt::cell_height) +
+      "\nshift-up: " + std::to_string(shift_up) + "\nconverter: fontprep\n";
   for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
     text += "\n" + hex("0x%02X", static_cast<std::uint32_t>(code)) + ":\n";
     if (page && page->characters[code]) text += hex("u+%04X", *page->characters[code]) + ":\n";
@@ -117,27 +157,82 @@ bool glyph_row(std::string_view text, int levels) {
 struct Line {
   std::size_t number;
   std::string_view text;
+  // The lines it stands for: a run of blank lines, or of comments, is kept
+  // as its first, so that a file of them costs nothing.
+  std::size_t count = 1;
 };
 
-// The file's lines, after a check that it is text: UTF-8 without NUL.
-std::vector<Line> lines_of(Bytes bytes, const std::string& name) {
-  std::size_t line = 1;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::optional<std::uint32_t> code_point = util::next_utf8(bytes, at);
-    if (!code_point || *code_point == 0) defect(name, line, "this is not text (UTF-8)");
-    if (*code_point == '\n' || (*code_point == '\r' && (at == bytes.size() || bytes[at] != '\n')))
-      ++line;
-  }
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
-  std::vector<Line> lines;
-  for (std::size_t number = 1; !text.empty(); ++number) {
-    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    lines.push_back({number, text.substr(0, end)});
-    text.remove_prefix(std::min(text.size(), end + (text.substr(end, 2) == "\r\n" ? 2 : 1)));
-  }
-  return lines;
+// Lines of one kind stand for each other: empty, blank, or a comment.
+int kind(std::string_view line) {
+  if (line.empty()) return 1;
+  if (blank(line)) return 2;
+  return line.front() == '#' ? 3 : 0;
 }
+
+// Whether a line is text: UTF-8 without NUL.
+bool text_line(std::string_view line) {
+  const Bytes bytes = bytes_of(line);
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes[at] != 0 && bytes[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::optional<std::uint32_t> code_point = util::next_utf8(bytes, at);
+    if (!code_point || *code_point == 0) return false;
+  }
+  return true;
+}
+
+// The file's lines, split and checked to be text as they are asked for, so
+// that a file refused early is read no further.
+class Lines {
+ public:
+  Lines(Bytes bytes, const std::string& name)
+      : rest_(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name_(name) {
+    if (rest_.starts_with(byte_order_mark)) rest_.remove_prefix(byte_order_mark.size());
+  }
+
+  // Whether the file has a line `index`.
+  bool has(std::size_t index) {
+    while (index >= lines_.size() && !rest_.empty()) {
+      lines_.push_back({number_, next()});
+      // The run of lines of its kind, if it starts one.
+      Line& line = lines_.back();
+      const int run = kind(line.text);
+      if (run == 0) continue;
+      for (; !rest_.empty(); ++line.count) {
+        if (run == 1 && (rest_.front() == '\n' || rest_.front() == '\r')) {
+          rest_.remove_prefix(rest_.starts_with("\r\n") ? 2 : 1);  // an empty line, at once
+          ++number_;
+        } else if (kind(rest_.substr(0, rest_.find_first_of("\r\n"))) == run) {
+          next();
+        } else {
+          break;
+        }
+      }
+    }
+    return index < lines_.size();
+  }
+  // Line `index`, which has() found. References stay valid as more lines
+  // are read.
+  const Line& operator[](std::size_t index) const { return lines_[index]; }
+
+ private:
+  // The next line, checked to be text.
+  std::string_view next() {
+    const std::size_t end = std::min(rest_.find_first_of("\r\n"), rest_.size());
+    const std::string_view line = rest_.substr(0, end);
+    if (!text_line(line)) defect(name_, number_, "this is not text (UTF-8)");
+    rest_.remove_prefix(std::min(rest_.size(), end + (rest_.substr(end, 2) == "\r\n" ? 2 : 1)));
+    ++number_;
+    return line;
+  }
+
+  std::string_view rest_;
+  const std::string& name_;
+  std::size_t number_ = 1;
+  std::deque<Line> lines_;
+};
 
 // What a label names: a code, a character, or neither (a tag, or a sequence
 // of several, which no single code can show).
@@ -163,12 +258,12 @@ std::vector<std::uint32_t> code_points(std::string_view text) {
 }
 
 Label read_label(std::string_view label, const std::string& name, std::size_t line) {
-  const auto bad = [&] { defect(name, line, std::string(label) + " is not a label"); };
+  const auto bad = [&] { defect(name, line, util::excerpt(label) + " is not a label"); };
   const bool several = label.find(',') != std::string_view::npos;
   const char first = label.front();
   if (first == '\'' || first == '"') {
     if (label.size() < 2 || label.back() != first)
-      defect(name, line, "the quote of label " + std::string(label) + " is not closed");
+      defect(name, line, "the quote of label " + util::excerpt(label) + " is not closed");
     if (first == '"') return {};
     const std::vector<std::uint32_t> points = code_points(label.substr(1, label.size() - 2));
     if (points.size() != 1) return {};
@@ -223,27 +318,49 @@ int metric(std::string_view value, const std::string& key, const std::string& na
   if (!number)
     defect(name, line,
            key + " takes a whole number from " + std::to_string(-metric_limit) + " to " +
-               std::to_string(metric_limit) + ", not " + std::string(value));
+               std::to_string(metric_limit) + ", not " + util::excerpt(value));
   return *number;
 }
 
-// Reads the metrics among `key` and `value` into `left` and `up`.
+// Reads the metrics among `key` and `value` into `left` and `up`; one
+// given again replaces the earlier.
 void read_metric(const std::string& key, std::string_view value, int& left, int& up,
                  const std::string& name, std::size_t line) {
-  if (key == "left-bearing") left += metric(value, key, name, line);
-  if (key == "shift-up") up += metric(value, key, name, line);
+  if (key == "left-bearing") left = metric(value, key, name, line);
+  if (key == "shift-up") up = metric(value, key, name, line);
   if (key == "offset") {
     const std::size_t space = value.find_first_of(" \t");
     if (space == std::string_view::npos) defect(name, line, "offset takes two numbers");
-    left += metric(trimmed(value.substr(0, space)), key, name, line);
-    up += metric(trimmed(value.substr(space)), key, name, line);
+    left = metric(trimmed(value.substr(0, space)), key, name, line);
+    up = metric(trimmed(value.substr(space)), key, name, line);
   }
+}
+
+// A quoted value's text: \\ and \xHH as the writer writes them, any
+// other backslash as it stands.
+std::string unquoted(std::string_view text) {
+  const auto hex_digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  std::string value;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\\\\")) {
+      value += text[++at];
+    } else if (rest.size() >= 4 && rest.starts_with("\\x") && hex_digit(rest[2]) &&
+               hex_digit(rest[3])) {
+      std::uint8_t byte = 0;
+      std::from_chars(rest.data() + 2, rest.data() + 4, byte, 16);
+      value += static_cast<char>(byte);
+      at += 3;
+    } else {
+      value += text[at];
+    }
+  }
+  return value;
 }
 
 class Parser {
  public:
-  Parser(std::vector<Line> lines, const std::string& name)
-      : lines_(std::move(lines)), name_(name) {}
+  Parser(Bytes bytes, const std::string& name) : lines_(bytes, name), name_(name) {}
 
   Parsed parse() {
     while (skip_to_content()) {
@@ -262,13 +379,13 @@ class Parser {
         }
         // A key alone: a property whose value follows on indented lines, or
         // a tag over a glyph, or over the next label.
-        const bool indented_next = at_ + 1 < lines_.size() && indented(lines_[at_ + 1].text);
+        const bool indented_next = lines_.has(at_ + 1) && indented(lines_[at_ + 1].text);
         if (indented_next && !glyph_row(lines_[at_ + 1].text, parsed_.levels)) {
           multi_line_property(key);
           continue;
         }
         if (!indented_next && !label_follows(at_ + 1))
-          defect(name_, line.number, "property " + std::string(key) + " has no value");
+          defect(name_, line.number, "property " + util::excerpt(key) + " has no value");
       }
       glyph();
     }
@@ -278,24 +395,23 @@ class Parser {
  private:
   // Moves past blank lines and comments; false at the end.
   bool skip_to_content() {
-    while (at_ < lines_.size() && (blank(lines_[at_].text) || lines_[at_].text.front() == '#'))
-      ++at_;
-    return at_ < lines_.size();
+    while (lines_.has(at_) && (blank(lines_[at_].text) || lines_[at_].text.front() == '#')) ++at_;
+    return lines_.has(at_);
   }
 
   // Whether line `index` is a label: at the start of the line, ending in a
   // colon with nothing after it.
-  bool label_follows(std::size_t index) const {
-    if (index >= lines_.size() || indented(lines_[index].text)) return false;
+  bool label_follows(std::size_t index) {
+    if (!lines_.has(index) || indented(lines_[index].text)) return false;
     const std::string_view text = trimmed(lines_[index].text);
     return text.size() > 1 && text.back() == ':' && text.front() != '#';
   }
 
+  // A property given again replaces the earlier, whatever its key.
   void property(std::string_view key, std::string_view value) {
-    std::string stripped(value);
-    if (stripped.size() >= 2 && stripped.front() == '"' && stripped.back() == '"')
-      stripped = stripped.substr(1, stripped.size() - 2);
-    parsed_.properties.try_emplace(normal_key(key), stripped);
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    parsed_.properties.insert_or_assign(
+        normal_key(key), quoted ? unquoted(value.substr(1, value.size() - 2)) : std::string(value));
     if (normal_key(key) == "levels") read_levels(value);
     read_metric(normal_key(key), value, parsed_.left_bearing, parsed_.shift_up, name_,
                 lines_[at_].number);
@@ -306,15 +422,16 @@ class Parser {
     if (!levels)
       defect(name_, lines_[at_].number,
              "levels takes a whole number from 2 to " + std::to_string(most_levels) + ", not " +
-                 std::string(value));
+                 util::excerpt(value));
     parsed_.levels = *levels;
   }
 
   void multi_line_property(std::string_view key) {
     std::string value;
-    for (++at_; at_ < lines_.size() && indented(lines_[at_].text); ++at_)
-      value += (value.empty() ? "" : "\n") + std::string(trimmed(lines_[at_].text));
-    parsed_.properties.try_emplace(normal_key(key), value);
+    for (++at_; lines_.has(at_) && indented(lines_[at_].text); ++at_)
+      for (std::size_t n = 0; n < lines_[at_].count; ++n)
+        value += (value.empty() ? "" : "\n") + std::string(trimmed(lines_[at_].text));
+    parsed_.properties.insert_or_assign(normal_key(key), value);
   }
 
   // Labels, then the rows of their glyph, then the glyph's own properties.
@@ -328,20 +445,19 @@ class Parser {
       if (label.code) drawn.codes.push_back(*label.code);
       if (label.character) drawn.characters.push_back(*label.character);
       last_label = at_++;
-      while (at_ < lines_.size() && !lines_[at_].text.empty() && lines_[at_].text.front() == '#')
-        ++at_;
+      while (lines_.has(at_) && !lines_[at_].text.empty() && lines_[at_].text.front() == '#') ++at_;
     }
     if (at_ == last_label) {
       const std::string_view text = trimmed(lines_[at_].text);
       defect(name_, lines_[at_].number,
              text.find(':') == std::string_view::npos
-                 ? "neither a label nor a property: " + std::string(text)
-                 : "a label must end its line: " + std::string(text));
+                 ? "neither a label nor a property: " + util::excerpt(text)
+                 : "a label must end its line: " + util::excerpt(text));
     }
-    if (at_ >= lines_.size() || !indented(lines_[at_].text)) {
+    if (!lines_.has(at_) || !indented(lines_[at_].text)) {
       const std::string_view label = trimmed(lines_[last_label].text);
       defect(name_, lines_[last_label].number,
-             "label " + std::string(label.substr(0, label.size() - 1)) + " has no glyph");
+             "label " + util::excerpt(label.substr(0, label.size() - 1)) + " has no glyph");
     }
     read_rows(drawn);
     read_glyph_properties(drawn);
@@ -351,7 +467,7 @@ class Parser {
   void read_rows(Drawn& drawn) {
     const std::string_view first = lines_[at_].text;
     const std::string_view indent = first.substr(0, first.find_first_not_of(" \t"));
-    for (; at_ < lines_.size() && indented(lines_[at_].text) && !blank(lines_[at_].text); ++at_) {
+    for (; lines_.has(at_) && indented(lines_[at_].text) && !blank(lines_[at_].text); ++at_) {
       const Line& line = lines_[at_];
       const std::string_view row = trimmed(line.text);
       if (!line.text.starts_with(indent) || is_blank(line.text[indent.size()]))
@@ -360,6 +476,13 @@ class Parser {
         ++at_;
         break;
       }
+      if (drawn.rows.size() == glyph_limit)
+        defect(name_, line.number,
+               "a glyph more than " + std::to_string(glyph_limit) + " pixels high");
+      if (row.size() > glyph_limit)
+        defect(name_, line.number,
+               "a glyph row " + std::to_string(row.size()) + " pixels wide, more than " +
+                   std::to_string(glyph_limit));
       const auto stray_pixel =
           std::ranges::find_if(row, [&](char c) { return !pixel(c, parsed_.levels); });
       const std::size_t stray = static_cast<std::size_t>(stray_pixel - row.begin());
@@ -386,11 +509,10 @@ class Parser {
   // After a blank line, indented "key: value" lines of the glyph's own.
   void read_glyph_properties(Drawn& drawn) {
     std::size_t next = at_;
-    while (next < lines_.size() && blank(lines_[next].text) && !lines_[next].text.empty()) ++next;
-    while (next < lines_.size() && lines_[next].text.empty()) ++next;
-    if (next == at_ || next >= lines_.size() || !indented(lines_[next].text)) return;
-    for (at_ = next;
-         at_ < lines_.size() && (indented(lines_.at(at_).text) || blank(lines_.at(at_).text));
+    while (lines_.has(next) && blank(lines_[next].text) && !lines_[next].text.empty()) ++next;
+    while (lines_.has(next) && lines_[next].text.empty()) ++next;
+    if (next == at_ || !lines_.has(next) || !indented(lines_[next].text)) return;
+    for (at_ = next; lines_.has(at_) && (indented(lines_[at_].text) || blank(lines_[at_].text));
          ++at_) {
       const std::string_view text = trimmed(lines_[at_].text);
       const std::size_t colon = text.find(':');
@@ -404,7 +526,7 @@ class Parser {
     }
   }
 
-  std::vector<Line> lines_;
+  Lines lines_;
   const std::string& name_;
   std::size_t at_ = 0;
   Parsed parsed_;
@@ -481,7 +603,7 @@ Glyph drawn_glyph(const Drawn& drawn, const Parsed& font, bool& grey) {
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
-  Parsed parsed = Parser(lines_of(*bytes, name), name).parse();
+  Parsed parsed = Parser(*bytes, name).parse();
   auto font = std::make_unique<YaffFont>();
   font->name_ = name;
   const auto property = [&](const std::string& key) {
@@ -509,7 +631,8 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
     for (const std::uint32_t code : drawn.codes) {
       if (page && code > 255)
         defect(name, drawn.line,
-               "code " + hex("0x%X", code) + " is past 255, the last of encoding " + encoding);
+               "code " + hex("0x%X", code) + " is past 255, the last of encoding " +
+                   util::excerpt(encoding));
       if (unicode)
         font->by_character_.try_emplace(code, index);
       else

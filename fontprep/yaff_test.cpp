@@ -276,6 +276,9 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
       {"bytes that are not UTF-8", "# a comment\n'H':\n    @\xFF\n",
        "hand.yaff line 3: this is not text (UTF-8)"},
       {"a NUL byte", "family: a\nname: b\0c\n"s, "hand.yaff line 2: this is not text (UTF-8)"},
+      // Runs of blank lines and comments are counted line by line.
+      {"a defect after blank lines and comments", "family: a\n\n\n\r\n  \n \n# a\n# b\r\r'x:\n",
+       "hand.yaff line 10: the quote of label 'x is not closed"},
       {"a surrogate", "u+D800:\n" + h_glyph, "hand.yaff line 1: u+D800 is not a label"},
       {"a number that is none", "0x4G:\n" + h_glyph, "hand.yaff line 1: 0x4G is not a label"},
       {"a label with more on its line", "'H':\n" + h_glyph + "0x41: @@\n",
@@ -331,7 +334,9 @@ TEST(Yaff, WrittenFontsReadBackToTheSameFont) {
   }
 }
 
-// A face name is written so that it reads back as it is, on one line.
+// A face name is written so that it reads back byte for byte, on one line:
+// as it stands where it can, else quoted, with escapes for what plain text
+// cannot hold.
 TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
   struct Case {
     std::string face;
@@ -342,7 +347,12 @@ TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
       {"Plain", "family: Plain\n", "Plain"},
       {" Spaced ", "family: \" Spaced \"\n", " Spaced "},
       {"\"Quoted\"", "family: \"\"Quoted\"\"\n", "\"Quoted\""},
-      {"Two\nLines\r", "family: \"Two Lines \"\n", "Two Lines "},
+      {"Two\nLines\r", "family: \"Two\\x0aLines\\x0d\"\n", "Two\nLines\r"},
+      {"Caf\xE9 Mono", "family: \"Caf\\xe9 Mono\"\n", "Caf\xE9 Mono"},  // Latin-1, not UTF-8
+      {"Caf\xC3\xA9", "family: Caf\xC3\xA9\n", "Caf\xC3\xA9"},          // UTF-8 stands
+      {"Mono\t", "family: \"Mono\\x09\"\n", "Mono\t"},                  // a blank end
+      {" a\\b\"c ", "family: \" a\\\\b\"c \"\n", " a\\b\"c "},  // a backslash escaped in quotes
+      {"C:\\x41", "family: C:\\x41\n", "C:\\x41"},  // a backslash, unquoted, as it stands
   };
   fnt::Cells cells{};
   cells['H' - fnt::first_code][9] = 0x80;
@@ -353,6 +363,86 @@ TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
     EXPECT_NE(text.find("\n" + test.line), std::string::npos) << text;
     EXPECT_EQ(converted(text).facts.face, test.read);
   }
+}
+
+// A code page's name and the NAME, whatever bytes they hold, make a file
+// that reads back to the same font; the comment shows each byte that is no
+// plain text as "?".
+TEST(Yaff, AnyNameAndCodePageReadBack) {
+  fnt::Cells cells{};
+  cells['H' - fnt::first_code][9] = 0x80;
+  const fnt::Facts facts{.face = "Face", .codepage = "CP1252\n", .ascent = 10};
+  const std::string text = fontprep::write_yaff(cells, facts, "na\xFFme\n");
+  EXPECT_TRUE(text.starts_with("# na?me?.yaff: the font fontprep makes as na?me?.fnt,")) << text;
+  EXPECT_NE(text.find("\nencoding: \"CP1252\\x0a\"\n"), std::string::npos) << text;
+  EXPECT_EQ(converted(text, {.codepage = "CP1252\n"}).fnt, fnt::write(cells, facts));
+}
+
+// A property given again replaces the earlier, whatever its key, within
+// the font and within a glyph; the font's and a glyph's own still add.
+TEST(Yaff, APropertyGivenAgainReplacesTheEarlier) {
+  const fontprep::Prepared once = converted("family: Last\nshift-up: -2\nleft-bearing: 1\n'H':\n" +
+                                            h_glyph + "'.':\n    @\n\n    shift-up: 1\n");
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"each key twice",
+       "family: First\nfamily: Last\nshift-up: -3\nshift-up: -2\nleft-bearing: 5\n"
+       "left-bearing: 1\n'H':\n" +
+           h_glyph + "'.':\n    @\n\n    shift-up: 4\n    shift-up: 1\n"},
+      {"offset, then one of its two", "family: Last\noffset: 1 -3\nshift-up: -2\n'H':\n" + h_glyph +
+                                          "'.':\n    @\n\n    offset: 0 1\n"},
+      {"a value over several lines, then on one",
+       "family:\n    First\n    Names\nfamily: Last\nshift-up: -2\nleft-bearing: 1\n'H':\n" +
+           h_glyph + "'.':\n    @\n\n    shift-up: 1\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(converted(test.text).fnt, once.fnt);
+  }
+  // Given four million times, a shift is still one shift.
+  std::string many;
+  for (int n = 0; n < 1 << 22; ++n) many += "shift-up: 1\n";
+  EXPECT_EQ(converted(many + "'H':\n" + h_glyph).fnt,
+            converted("shift-up: 1\n'H':\n" + h_glyph).fnt);
+}
+
+// A glyph is bounded as a glyph of any source is, and a message quotes at
+// most 60 bytes of the file, cut where a character starts.
+TEST(Yaff, GlyphsAndMessagesAreBounded) {
+  std::string tall = "'H':\n";
+  for (int n = 0; n < 1025; ++n) tall += "    @\n";
+  const std::string long_line = "x" + std::string(58, 'y') + "\xC3\xA9" + std::string(100000, 'z');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"a glyph of 1025 rows", tall, "hand.yaff line 1026: a glyph more than 1024 pixels high"},
+      {"a row of 1025 pixels", "'H':\n    " + std::string(1025, '.') + "\n",
+       "hand.yaff line 2: a glyph row 1025 pixels wide, more than 1024"},
+      {"a long line", "family: a\n" + long_line + ": x\n",
+       "hand.yaff line 2: a label must end its line: x" + std::string(58, 'y') + "..."},
+      {"a long key with no value", "family" + std::string(100, 'y') + ":\n\n'H':\n" + h_glyph,
+       "hand.yaff line 1: property family" + std::string(54, 'y') + "... has no value"},
+      {"a long label", "u+" + std::string(100, '1') + ":\n" + h_glyph,
+       "hand.yaff line 1: u+" + std::string(58, '1') + "... is not a label"},
+      {"a long metric", "shift-up: " + long_line + "\n",
+       "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not x" +
+           std::string(58, 'y') + "..."},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(failure_of(test.text), test.failure);
+  }
+  // The largest glyph is read.
+  std::string largest = "'H':\n";
+  for (int n = 0; n < 1024; ++n)
+    largest += std::string("    ") + (n == 1023 ? "@" : ".") + std::string(1023, '.') + "\n";
+  EXPECT_EQ(failure_of(largest), "");
 }
 
 class YaffRun : public ::testing::Test {
@@ -413,6 +503,44 @@ TEST_F(YaffRun, NoFamilyLineWhereTheSourceNamesNone) {
   EXPECT_EQ(text.find("family:"), std::string::npos) << text;
   ASSERT_EQ(run({"again.yaff", "second"}).status, 0);
   EXPECT_EQ(dir.read("second.fnt"), dir.read("first.fnt"));
+}
+
+// What --yaff writes reads back to the same font, whatever bytes the
+// family name, the NAME and the code page's name hold.
+TEST_F(YaffRun, WrittenTextReadsBackWhateverItHolds) {
+  dir.write("src.yaff", "family: \"Caf\\xe9 Mono\\x09\"\n'H':\n" + h_glyph);
+  const std::string codepage = "CP1252\n", name = "na\xFFme\n";
+  ASSERT_EQ(run({"--codepage", codepage, "src.yaff", "direct"}).status, 0);
+  ASSERT_EQ(run({"--yaff", "--codepage", codepage, "src.yaff", name}).status, 0);
+  const kit::Outcome back = run({"--codepage", codepage, name + ".yaff", "back"});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(dir.read("back.fnt"), dir.read("direct.fnt"));
+  EXPECT_NE(dir.read("direct.fnt")->find("Caf\xE9 Mono\t"s), std::string::npos);
+}
+
+// A glyph of millions of rows labelled for every code is refused at its
+// bound, and millions of blank lines cost nothing: each ends within the
+// limits a hostile source is held to, the second with the font it makes
+// without them.
+TEST_F(YaffRun, HugeFilesEndWithinBounds) {
+  std::string tall;
+  for (int code = 32; code <= 255; ++code) tall += std::to_string(code) + ":\n";
+  for (int row = 0; row < 8 << 20; ++row) tall += "    @\n";
+  dir.write("tall.yaff", tall);
+  const std::string font = "family: Blank\nencoding: CP1252\n'H':\n" + h_glyph;
+  dir.write("plain.yaff", font);
+  dir.write("blank.yaff", "family: Blank\n" + std::string(60 << 20, '\n') + font.substr(14));
+  const auto limited = [&](std::vector<std::string> args) {
+    return kit::run(
+        {.program = FONTPREP, .args = std::move(args), .limits = kit::hostile_input_limits()},
+        dir.path());
+  };
+  EXPECT_EQ(limited({"tall.yaff", "tall"}),
+            (kit::Outcome{.err = "tall.yaff line 1249: a glyph more than 1024 pixels high\n",
+                          .status = 1}));
+  ASSERT_EQ(limited({"plain.yaff", "plain"}).status, 0);
+  EXPECT_EQ(limited({"blank.yaff", "blank"}), limited({"plain.yaff", "plain"}));
+  EXPECT_EQ(dir.read("blank.fnt"), dir.read("plain.fnt"));
 }
 
 }  // namespace

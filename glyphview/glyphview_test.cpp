@@ -2,11 +2,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "font_builder.h"
@@ -169,18 +172,28 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
        {.err =
             "Failed to open glyph file vexol.fon: glyphpick <font name> makes it; run it first\n",
         .status = 1}},
-      {"missing named", {"nothing"}, {.err = "Failed to open glyph file nothing\n", .status = 1}},
-      {"a folder", {"folder"}, {.err = "Failed to read glyph file folder\n", .status = 1}},
+      {"missing named",
+       {"nothing"},
+       {.err = "Failed to open glyph file nothing: No such file or directory\n", .status = 1}},
+      {"a folder",
+       {"folder"},
+       {.err = "Failed to read glyph file folder: Is a directory\n", .status = 1}},
       {"two files", {"a", "b"}, {.err = "glyphview takes one file at most\n" + usage, .status = 1}},
       {"unknown option", {"--bold"}, {.err = "Unknown option --bold\n" + usage, .status = 1}},
+      // Named as typed, wherever it stands.
+      {"an option of one dash",
+       {"-png", "x.png", "font.fnt"},
+       {.err = "Unknown option -png; did you mean --png?\n" + usage, .status = 1}},
       {"a value to an option without one",
        {"--help=yes"},
        {.err = "Option --help=yes takes no value\n" + usage, .status = 1}},
       {"after --, a file",
        {"--", "--help"},
-       {.err = "Failed to open glyph file --help\n", .status = 1}},
+       {.err = "Failed to open glyph file --help: No such file or directory\n", .status = 1}},
       {"version", {"--version"}, {.out = "glyphview " KIT_VERSION "\n", .status = 0}},
-      {"--png without its file", {"--png"}, {.err = "--png needs a value\n" + usage, .status = 1}},
+      {"--png without its file",
+       {"--png"},
+       {.err = "Option --png needs a value\n" + usage, .status = 1}},
       {"scale 0",
        {"--scale", "0"},
        {.err = "--scale takes a whole number from 1 to 64, not 0\n", .status = 1}},
@@ -221,7 +234,7 @@ TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {
                                            .failing_read_path = (dir / "vexol.fon").string(),
                                            .failing_read = failing},
                                           dir.path());
-    EXPECT_EQ(outcome.err, "Failed to read glyph file vexol.fon\n");
+    EXPECT_EQ(outcome.err, "Failed to read glyph file vexol.fon: Input/output error\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_LT(outcome.out.size(), whole.size());
     EXPECT_TRUE(whole.starts_with(outcome.out)) << "what is drawn is drawn in its place";
@@ -540,16 +553,16 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
   const Case cases[] = {
       {"into a missing folder",
        {.args = {"--png", "none/x.png"}},
-       {.err = "Failed to write none/x.png\n", .status = 1}},
+       {.err = "Failed to write none/x.png: No such file or directory\n", .status = 1}},
       {"over a folder",
        {.args = {"--png", "folder"}},
-       {.err = "Failed to write folder\n", .status = 1}},
+       {.err = "Failed to write folder: Is a directory\n", .status = 1}},
       {"a full disk, on standard output",
        {.args = {"--png", "-"}, .stdout_path = "/dev/full"},
        {.err = "Failed to write standard output\n", .status = 1}},
       {"past a file size limit",
        {.args = {"--png", "old.png", "--scale", "8"}, .limits = {{RLIMIT_FSIZE, 4096}}},
-       {.err = "Failed to write old.png\n", .status = 1}},
+       {.err = "Failed to write old.png: File too large\n", .status = 1}},
       {"too large a picture",
        {.args = {"--png", "old.png", "--scale", "64", "huge.fon"}, .limits = memory_limit},
        // 2^20 + 1 bytes: 87382 records, 5462 rows of 12 x 64 + 1 pixels, and a line.
@@ -568,6 +581,78 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
           << entry.path();
   }
 }
+// A picture goes into a FIFO or a device as it stands, which stays what it
+// is; a link is followed and the file it names replaced; any name a file
+// may have will do.
+TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  ASSERT_EQ(view({"--png", "file.png", "font.fnt"}).status, 0);
+  const std::string picture = *dir.read("file.png");
+  ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = kit::slurp(dir / "fifo.png"); });
+  const kit::Outcome into_fifo = view({"--png", "fifo.png", "font.fnt"});
+  reader.join();
+  EXPECT_EQ(into_fifo, (kit::Outcome{.status = 0}));
+  EXPECT_EQ(received, picture);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.png"));
+
+  std::filesystem::create_symlink("file.png", dir / "link.png");
+  dir.write("file.png", "an older picture");
+  EXPECT_EQ(view({"--png", "link.png", "font.fnt"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+  EXPECT_EQ(dir.read("file.png"), picture);
+
+  const std::string longest = std::string(251, 'n') + ".png";
+  EXPECT_EQ(view({"--png", longest, "font.fnt"}), (kit::Outcome{.status = 0}));
+  EXPECT_EQ(dir.read(longest), picture);
+  EXPECT_EQ(
+      view({"--png", "", "font.fnt"}),
+      (kit::Outcome{.err = "Failed to write \"\": No such file or directory\n", .status = 1}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5);
+
+  // Nodes made here of the kinds of /dev/null and /dev/full.
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
+  EXPECT_EQ(view({"--png", "null", "font.fnt"}), (kit::Outcome{.status = 0}));
+  EXPECT_EQ(view({"--png", "full", "font.fnt"}),
+            (kit::Outcome{.err = "Failed to write full: No space left on device\n", .status = 1}));
+  for (const char* device : {"null", "full"})
+    EXPECT_TRUE(std::filesystem::is_character_file(dir / device)) << device;
+}
+
+// A picture that cannot be written says why; an interrupt while it is
+// written leaves the older picture and no temporary file, and the run ends
+// of the signal.
+TEST_F(Glyphview, APictureCutShortLeavesNothing) {
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  dir.write("old.png", "an older picture");
+  std::filesystem::create_directory(dir / "locked");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::others_read |
+                                                   std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW,
+                .args = {"--png", "locked/x.png", "font.fnt"},
+                .unprivileged = true},
+               dir.path()),
+      (kit::Outcome{.err = "Failed to write locked/x.png: Permission denied\n", .status = 1}));
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const kit::Outcome outcome =
+        kit::run(kit::signalled_at({.program = GLYPHVIEW, .args = {"--png", "old.png", "font.fnt"}},
+                                   "write", signal),
+                 dir.path());
+    EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
+    EXPECT_EQ(dir.read("old.png"), "an older picture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+  }
+}
+
 #else
 TEST_F(Glyphview, Pictures) {
   GTEST_SKIP() << "glyphview is built without PNG pictures: apt-get install libpng-dev";

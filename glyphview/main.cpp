@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "formats.h"
 #include "glyph_file.h"
 #include "io.h"
+#include "options.h"
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
@@ -31,10 +33,16 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* format, const char* name = "") {
+// Every failure ends the run here: one line, after what was drawn.
+[[noreturn]] void fail(const std::string& line) {
   std::fflush(stdout);
-  std::fprintf(stderr, format, name);
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::exit(1);
+}
+
+// "Failed to write x.png: Permission denied".
+[[noreturn]] void fail(const std::string& what, int error) {
+  fail(what + ": " + std::strerror(error));
 }
 
 struct Closer {
@@ -50,7 +58,9 @@ void hold_standard_descriptors() {
     if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_PATH) != fd) std::exit(1);
 }
 
-constexpr char usage[] = "Usage: glyphview [--png FILE] [--scale N] [file]\n";
+constexpr char standard_output_failure[] = "Failed to write standard output";
+
+constexpr char usage[] = "Usage: glyphview [--png FILE] [--scale N] [file]";
 
 constexpr char help[] =
     "Usage: glyphview [OPTION]... [file]\n"
@@ -77,20 +87,11 @@ constexpr option options_table[] = {
 
 int print(const char* text) {
   std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(standard_output_failure);
   return 0;
 }
 
-// What is wrong with an option getopt_long refused, then the usage.
-[[noreturn]] void usage_error(const char* given) {
-  if (optopt == 0 || optopt > version_option)
-    std::fprintf(stderr, "Unknown option %s\n", given);
-  else if (options_table[optopt - 1].has_arg == no_argument)
-    std::fprintf(stderr, "Option %s takes no value\n", given);
-  else
-    std::fprintf(stderr, "--%s needs a value\n", options_table[optopt - 1].name);
-  fail(usage);
-}
+[[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }
 
 int scale_of(const char* text) {
   const std::optional<int> scale = util::whole_number(text, 1, picture::largest_scale);
@@ -208,8 +209,8 @@ struct Painter {
   }
 };
 
-// Draws the sheet as a PNG picture into `path`, whole or not at all: into a
-// new file beside it, renamed over it at the end; "-" is standard output.
+// Draws the sheet as a PNG picture into `path` as util::Output writes it;
+// "-" is standard output.
 void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std::string& path,
                   const char* name) {
   const picture::Layout layout(sheet.kind(), cells, scale);
@@ -224,29 +225,21 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   std::vector<std::uint8_t> row(layout.width);
   Painter painter{layout, sheet};
   const bool to_standard_output = path == "-";
-  std::string temporary = path + ".XXXXXX";
-  std::FILE* out = stdout;
-  if (!to_standard_output) {
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0 || (out = fdopen(fd, "wb")) == nullptr) fail("Failed to write %s\n", path.c_str());
-  }
+  // Standard output fails as it does for every program of the kit.
+  const auto failed = [&](const std::string& reason) {
+    fail(to_standard_output ? std::string(standard_output_failure)
+                            : "Failed to write " + (path.empty() ? "\"\"" : path) + ": " + reason);
+  };
+  util::Output out = to_standard_output ? util::Output() : util::Output(path);
+  if (out.error() != 0) failed(std::strerror(out.error()));
   const char* failure = png_file::write(out, static_cast<std::uint32_t>(layout.width),
                                         static_cast<std::uint32_t>(layout.height), Painter::row,
                                         &painter, row.data());
-  bool written = failure == nullptr && std::fflush(out) == 0 && !std::ferror(out);
-  if (to_standard_output) {
-    if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
-    if (!written) fail("Failed to write standard output\n");
-    return;
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  written = written && fchmod(fileno(out), 0666 & ~mask) == 0;
-  written = std::fclose(out) == 0 && written;
-  if (!sheet.read_failed() && written && rename(temporary.c_str(), path.c_str()) == 0) return;
-  unlink(temporary.c_str());
-  if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
-  fail("Failed to write %s\n", path.c_str());
+  if (sheet.read_failed() || failure != nullptr) out.discard();
+  if (sheet.read_failed())
+    fail("Failed to read glyph file " + std::string(name), sheet.read_error());
+  if (failure != nullptr) failed(failure);
+  if (const int error = out.finish(); error != 0) failed(std::strerror(error));
 }
 #endif
 
@@ -267,17 +260,17 @@ int main(int argc, char* argv[]) {
     else if (option == scale_option)
       scale = scale_of(optarg);
     else
-      usage_error(argv[optind - 1]);
+      usage_error(util::option_error(options_table, argc, argv));
   }
-  if (argc - optind > 1) fail("glyphview takes one file at most\n%s", usage);
+  if (argc - optind > 1) usage_error("glyphview takes one file at most");
 #ifndef KIT_PNG
   if (png_path != nullptr)
     fail(
         "glyphview was built without PNG pictures: apt-get install libpng-dev, then build it "
-        "again\n");
+        "again");
 #endif
   if (png_path != nullptr && std::strcmp(png_path, "-") == 0 && isatty(STDOUT_FILENO))
-    fail("glyphview writes no picture to a terminal: give --png a file, or redirect its output\n");
+    fail("glyphview writes no picture to a terminal: give --png a file, or redirect its output");
   const bool named = optind < argc;
   const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
   const std::string path = !named ? glyph_file::name : from_input ? "-" : file_named(argv[optind]);
@@ -286,21 +279,22 @@ int main(int argc, char* argv[]) {
   std::vector<std::uint8_t> input;
   if (from_input) {
     util::FileBytes read = util::read_operand(util::standard_input, input_limit);
-    if (read.error != 0) fail("Failed to read glyph file %s\n", name);
-    if (read.too_long) fail("%s holds more than 64 MiB\n", name);
+    if (read.error != 0) fail("Failed to read glyph file " + std::string(name), read.error);
+    if (read.too_long) fail(std::string(name) + " holds more than 64 MiB");
     input = std::move(read.bytes);
   }
   const File file(from_input ? fmemopen(input.data(), input.size(), "rb")
                              : std::fopen(path.c_str(), "rb"));
   if (file == nullptr && !named && errno == ENOENT)
-    fail("Failed to open glyph file %s: glyphpick <font name> makes it; run it first\n", name);
-  if (file == nullptr) fail("Failed to open glyph file %s\n", name);
+    fail("Failed to open glyph file " + std::string(name) +
+         ": glyphpick <font name> makes it; run it first");
+  if (file == nullptr) fail("Failed to open glyph file " + std::string(name), errno);
   struct stat status {};
   if (from_input) {
     status.st_mode = S_IFREG;
     status.st_size = static_cast<off_t>(input.size());
   } else if (fstat(fileno(file.get()), &status) != 0) {
-    fail("Failed to read glyph file %s\n", name);
+    fail("Failed to read glyph file " + std::string(name), errno);
   }
   // glyphpick's own output is records, whatever its first bytes look like.
   if (named)
@@ -326,7 +320,7 @@ int main(int argc, char* argv[]) {
   if (png_path != nullptr) {
 #ifdef KIT_PNG
     if (!font && !S_ISREG(status.st_mode))
-      fail("%s: a picture is drawn of a file whose size can be known\n", name);
+      fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =
         font ? sheet::font_cells
              : (static_cast<std::uint64_t>(status.st_size) + glyph_file::record_size - 1) /
@@ -334,9 +328,10 @@ int main(int argc, char* argv[]) {
     draw_picture(sheet, records, scale, png_path, name);
 #endif
   } else {
-    if (!text::draw(sheet, stdout)) fail("Failed to write standard output\n");
-    if (sheet.read_failed()) fail("Failed to read glyph file %s\n", name);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output\n");
+    if (!text::draw(sheet, stdout)) fail(standard_output_failure);
+    if (sheet.read_failed())
+      fail("Failed to read glyph file " + std::string(name), sheet.read_error());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(standard_output_failure);
   }
   // Records past the list are left from an earlier run with a longer one.
   if (!font && list_file && sheet.drawn() > list.size()) {

@@ -19,9 +19,16 @@ char reason[128];
 
 void on_warning(png_structp, png_const_charp) {}
 
+void write_bytes(png_structp png, png_bytep bytes, png_size_t length) {
+  auto& out = *static_cast<util::Output*>(png_get_io_ptr(png));
+  if (!out.write(std::span(bytes, length))) png_error(png, std::strerror(out.error()));
+}
+
+void flush(png_structp) {}
+
 }  // namespace
 
-const char* write(std::FILE* out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
+const char* write(util::Output& out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
                   void* context, std::uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (png == nullptr) return "libpng cannot start";
@@ -34,7 +41,7 @@ const char* write(std::FILE* out, std::uint32_t width, std::uint32_t height, Row
     png_destroy_write_struct(&png, &info);
     return reason;
   }
-  png_init_io(png, out);
+  png_set_write_fn(png, &out, write_bytes, flush);
   // Two bits a pixel: paper, ink, grid.
   png_set_IHDR(png, info, width, height, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -3,7 +3,8 @@
 #define GLYPHVIEW_PNG_FILE_H
 
 #include <cstdint>
-#include <cstdio>
+
+#include "output.h"
 
 namespace png_file {
 
@@ -12,9 +13,9 @@ using RowMaker = void (*)(void* context, std::uint32_t y, std::uint8_t* pixels);
 
 // Writes a picture of `width` x `height` pixels in the colours paper
 // (white), ink (black) and grid (grey), whose rows `make_row` makes into
-// `row` (width bytes), to `out`. Returns libpng's reason when it fails, else
-// nullptr.
-const char* write(std::FILE* out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
+// `row` (width bytes), to `out`. Returns the reason it fails, libpng's or
+// the system's for a failed write, else nullptr.
+const char* write(util::Output& out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
                   void* context, std::uint8_t* row);
 
 }  // namespace png_file

@@ -1,6 +1,7 @@
 #include "sheet.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "bytes.h"
@@ -22,7 +23,7 @@ Sheet::Sheet(std::FILE* file, Bytes list) : kind_(Kind::glyph_file), file_(file)
 Sheet::Sheet(Bytes font) : kind_(Kind::font), font_(font) {}
 
 std::size_t Sheet::next(std::span<Cell> cells) {
-  if (read_failed_) return 0;
+  if (read_error_ != 0) return 0;
   std::size_t count = 0;
   if (kind_ == Kind::font) {
     const font::Font font(font_);
@@ -41,7 +42,7 @@ std::size_t Sheet::next(std::span<Cell> cells) {
   const std::size_t got = std::fread(bytes.data(), 1, wanted, file_);
   // Records after a failed read would be drawn out of place.
   if (std::ferror(file_)) {
-    read_failed_ = true;
+    read_error_ = errno != 0 ? errno : EIO;
     return 0;
   }
   for (std::size_t at = 0; at < got; at += glyph_file::record_size, ++count, ++drawn_) {

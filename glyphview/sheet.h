@@ -47,7 +47,9 @@ class Sheet {
   // Fills `cells` with the next cells; fewer at the end, none after it or
   // after a read error.
   std::size_t next(std::span<Cell> cells);
-  bool read_failed() const { return read_failed_; }
+  bool read_failed() const { return read_error_ != 0; }
+  // errno of the failed read, 0 if none.
+  int read_error() const { return read_error_; }
   // How many cells have been given.
   std::size_t drawn() const { return drawn_; }
   // Bytes of a last, incomplete record, once the end is reached.
@@ -59,7 +61,7 @@ class Sheet {
   Bytes list_;
   Bytes font_;
   std::size_t drawn_ = 0;
-  bool read_failed_ = false;
+  int read_error_ = 0;
   std::size_t partial_ = 0;
 };
 

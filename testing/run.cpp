@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +182,17 @@ std::string missing_tool(const std::string& tool) {
   return missing(tool, "command -v '" + tool + "'");
 }
 
+std::string make_device_nodes(const std::filesystem::path& null,
+                              const std::filesystem::path& full) {
+  if (mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
+      mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    return std::string("device nodes cannot be made here: ") + std::strerror(errno);
+  const int fd = open(null.c_str(), O_WRONLY);
+  if (fd < 0) return std::string("device nodes cannot be opened here: ") + std::strerror(errno);
+  close(fd);
+  return "";
+}
+
 std::string slurp(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) throw std::runtime_error("cannot read " + file.string());
@@ -249,6 +262,27 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   return outcome;
+}
+
+Command signalled_at(Command command, const std::string& call, int signal) {
+  // LeakSanitizer cannot work under ptrace, as strace runs the program.
+  const char* const asan_options = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> words = {
+      "-qq",
+      "-o",
+      "/dev/null",
+      "-e",
+      "trace=" + call,
+      "-e",
+      "inject=" + call + ":signal=" + std::to_string(signal) + ":when=1",
+      "-E",
+      "ASAN_OPTIONS=" + std::string(asan_options ? asan_options : "") + ":detect_leaks=0",
+      "--",
+      command.program.string()};
+  words.insert(words.end(), command.args.begin(), command.args.end());
+  command.program = "strace";
+  command.args = std::move(words);
+  return command;
 }
 
 void PrintTo(const Outcome& outcome, std::ostream* os) {

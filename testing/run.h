@@ -71,12 +71,23 @@ std::vector<std::pair<int, rlim_t>> hostile_input_limits();
 // Runs `command` with `folder` as its working directory.
 Outcome run(const Command& command, const std::filesystem::path& folder);
 
+// `command` run through strace, which sends it `signal` as it enters its
+// first `call` system call: a signal at a known point of the run. Needs
+// strace, as failing_read_path does.
+Command signalled_at(Command command, const std::string& call, int signal);
+
 // Why a test that needs something a machine may lack must skip, or "" when
 // `check`, a shell command, finds it there. With KIT_REQUIRE_TOOLS in the
 // environment, as CI sets it, a missing thing fails the test instead.
 std::string missing(const std::string& what, const std::string& check);
 // The same for a command on the PATH.
 std::string missing_tool(const std::string& tool);
+
+// Makes character device nodes in a test's own folder: `null` of the kind
+// of /dev/null, `full` of the kind of /dev/full. Returns "", or why they
+// cannot be made or opened there (not root, a folder mounted nodev), for
+// the test to skip.
+std::string make_device_nodes(const std::filesystem::path& null, const std::filesystem::path& full);
 
 // Reads a whole file; for the tests' own fixtures.
 std::string slurp(const std::filesystem::path& file);

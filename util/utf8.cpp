@@ -22,4 +22,11 @@ std::optional<std::uint32_t> next_utf8(std::span<const std::uint8_t> bytes, std:
   return code_point;
 }
 
+std::string excerpt(std::string_view text) {
+  if (text.size() <= quoted_length) return std::string(text);
+  std::size_t end = quoted_length;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 }  // namespace util

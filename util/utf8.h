@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace util {
 
@@ -13,6 +15,13 @@ namespace util {
 // for bytes that are not UTF-8, overlong forms, surrogates and code points
 // past U+10FFFF included.
 std::optional<std::uint32_t> next_utf8(std::span<const std::uint8_t> bytes, std::size_t& at);
+
+// How much of a file's text a message quotes.
+inline constexpr std::size_t quoted_length = 60;
+
+// `text` as a message quotes it: whole, or its first quoted_length bytes,
+// cut where a character starts, and "...".
+std::string excerpt(std::string_view text);
 
 }  // namespace util
 

@@ -1,9 +1,12 @@
 // Tests of the helpers the kit's programs share.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -13,6 +16,8 @@
 
 #include "bytes.h"
 #include "io.h"
+#include "options.h"
+#include "output.h"
 #include "run.h"
 #include "utf8.h"
 
@@ -174,6 +179,205 @@ TEST(Io, WriteAllFailsOnAFullDevice) {
   EXPECT_FALSE(util::write_all(fd, Bytes(10, 1)));
   EXPECT_EQ(errno, ENOSPC);
   close(fd);
+}
+
+// What an output's name held before and after a write through util::Output.
+struct Written {
+  int error;
+  std::filesystem::file_type type;  // of the name itself, a link not followed
+  std::string bytes;                // of the file it names, if a regular one
+};
+
+class Outputs : public ::testing::Test {
+ protected:
+  kit::Scratch dir;
+  const Bytes bytes = {'P', 'N', 'G', 0, 0xFF, '\n'};
+
+  Written write(const std::string& name) {
+    const int error = util::write_output((dir / name).string(), bytes);
+    const auto type = std::filesystem::symlink_status(dir / name).type();
+    std::string content;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(dir / name, ignored)) content = *dir.read(name);
+    return {error, type, content};
+  }
+
+  // The names in the folder: no temporary file may be left among them.
+  std::vector<std::string> names() const {
+    std::vector<std::string> list;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      list.push_back(entry.path().filename());
+    std::ranges::sort(list);
+    return list;
+  }
+};
+
+// A regular file, or a name not taken, is replaced whole, keeping an
+// existing file's mode; a link is followed and the file it names replaced.
+TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
+  const std::string written(bytes.begin(), bytes.end());
+  dir.write("old", "an older, longer file");
+  std::filesystem::permissions(dir / "old", std::filesystem::perms::owner_read);
+  dir.write("target", "the link's file");
+  std::filesystem::create_symlink("target", dir / "link");
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_symlink("made", dir / "sub/dangling");
+  std::filesystem::create_symlink("loop", dir / "loop");
+  const mode_t mask = umask(022);
+  EXPECT_EQ(write("new").bytes, written);
+  umask(mask);
+  EXPECT_EQ(std::filesystem::status(dir / "new").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  EXPECT_EQ(write("old").bytes, written);
+  EXPECT_EQ(std::filesystem::status(dir / "old").permissions(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(write("link").type, std::filesystem::file_type::symlink);
+  EXPECT_EQ(dir.read("target"), written);
+  // A link to a name not taken makes that file, named from the link's folder.
+  EXPECT_EQ(write("sub/dangling").type, std::filesystem::file_type::symlink);
+  EXPECT_EQ(dir.read("sub/made"), written);
+  EXPECT_EQ(write("loop").error, ELOOP);
+  // A name as long as a name may be leaves room for the temporary one.
+  const std::string longest(255, 'n');
+  EXPECT_EQ(write(longest).bytes, written);
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"link", "loop", "new", longest, "old", "sub", "target"}));
+}
+
+// A folder is refused, and nothing is written where there is no folder.
+TEST_F(Outputs, RefusesAFolderAndAMissingFolder) {
+  std::filesystem::create_directory(dir / "folder");
+  EXPECT_EQ(write("folder").error, EISDIR);
+  EXPECT_EQ(write("none/x").error, ENOENT);
+  EXPECT_EQ(util::write_output("", bytes), ENOENT);
+  EXPECT_EQ(names(), (std::vector<std::string>{"folder"}));
+}
+
+// A FIFO is written into as it stands, for the reader at its other end,
+// and stays a FIFO.
+TEST_F(Outputs, WritesIntoAFifo) {
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = kit::slurp(dir / "fifo"); });
+  const Written written = write("fifo");
+  reader.join();
+  EXPECT_EQ(written.error, 0);
+  EXPECT_EQ(written.type, std::filesystem::file_type::fifo);
+  EXPECT_EQ(received, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(names(), (std::vector<std::string>{"fifo"}));
+}
+
+// A device is written into and stays a device, its failure the output's:
+// nodes made here of the kinds of /dev/null and /dev/full.
+TEST_F(Outputs, WritesIntoADevice) {
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {{"null", 0}, {"full", ENOSPC}};
+  for (const auto& [name, error] : cases) {
+    SCOPED_TRACE(name);
+    const Written written = write(name);
+    EXPECT_EQ(written.error, error);
+    EXPECT_EQ(written.type, std::filesystem::file_type::character);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"full", "null"}));
+}
+
+// A write that fails, or that is dropped, leaves the file as it was.
+TEST_F(Outputs, AFailureLeavesTheFileAsItWas) {
+  dir.write("old", "an older file");
+  {
+    util::Output output((dir / "old").string());
+    ASSERT_EQ(output.error(), 0);
+    EXPECT_TRUE(output.write(bytes));
+    output.discard();
+  }
+  {
+    util::Output output((dir / "old").string());
+    EXPECT_TRUE(output.write(bytes));
+  }  // never finished
+  EXPECT_EQ(dir.read("old"), "an older file");
+  EXPECT_EQ(names(), (std::vector<std::string>{"old"}));
+}
+
+// A signal that ends the run while the output is written removes the
+// temporary file, and the run still ends of that signal; one ignored, as
+// under nohup, stays ignored.
+TEST_F(Outputs, AnInterruptLeavesNothing) {
+  const struct {
+    int signal;
+    bool ignored;
+  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const auto& [number, ignored] : cases) {
+    SCOPED_TRACE(strsignal(number));
+    dir.write("old", "an older file");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (ignored) signal(number, SIG_IGN);
+      util::Output output((dir / "old").string());
+      output.write(bytes);
+      raise(number);
+      _exit(output.finish() == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(dir.read("old"), std::string(bytes.begin(), bytes.end()));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+      EXPECT_EQ(dir.read("old"), "an older file");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"old"}));
+  }
+}
+
+// Option failures name the word typed, wherever it stands.
+TEST(Options, NameTheWordTyped) {
+  enum { crop = 1, strike, codepage, check };
+  const option table[] = {
+      {"crop", no_argument, nullptr, crop},
+      {"strike", required_argument, nullptr, strike},
+      {"codepage", required_argument, nullptr, codepage},
+      {"check", no_argument, nullptr, check},
+      {nullptr, 0, nullptr, 0},
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"-crop", "src", "name"}, "Unknown option -crop; did you mean --crop?"},
+      {{"src", "name", "-str"}, "Unknown option -str; did you mean --strike?"},
+      {{"src", "-x"}, "Unknown option -x"},
+      {{"-c", "src"}, "Unknown option -c"},  // more than one option starts so
+      {{"src", "--bold"}, "Unknown option --bold"},
+      {{"--c=1", "src"}, "Option --c=1 is ambiguous: --crop, --codepage, --check"},
+      {{"--cr=yes"}, "Option --cr=yes takes no value"},
+      {{"--crop=yes"}, "Option --crop=yes takes no value"},
+      {{"src", "--str"}, "Option --str needs a value"},
+      // A value that looks like an option is a value.
+      {{"--strike", "-x", "-y"}, "Unknown option -y"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.error);
+    std::vector<std::string> words = {"/path/to/program"};
+    words.insert(words.end(), test.args.begin(), test.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    optind = 0;  // getopt_long starts afresh
+    opterr = 0;
+    int given;
+    while ((given = getopt_long(argc, argv.data(), "", table, nullptr)) != -1 && given != '?') {
+    }
+    ASSERT_EQ(given, '?');
+    EXPECT_EQ(util::option_error(table, argc, argv.data()), test.error);
+  }
 }
 
 }  // namespace

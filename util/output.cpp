@@ -1,0 +1,166 @@
+#include "output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+
+#include "io.h"
+
+namespace util {
+namespace {
+
+// The signals that end a run at the user's word: a temporary file is
+// removed before the run ends of one of them.
+constexpr std::array<int, 3> ending_signals = {SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, ending_signals.size()> earlier_actions;
+std::array<bool, ending_signals.size()> handled{};
+
+// The temporary file being written, for the signal handler; a name set
+// before the file exists and cleared after it is gone or renamed.
+std::atomic<const char*> temporary_file{nullptr};
+
+extern "C" void remove_temporary_file(int number) {
+  if (const char* name = temporary_file.load()) unlink(name);
+  // The action is the default again (SA_RESETHAND): the run ends of the
+  // signal, as it would have without this handler, once it returns.
+  raise(number);
+}
+
+// Signals already ignored, as under nohup, stay ignored.
+void handle_ending_signals() {
+  struct sigaction action {};
+  action.sa_handler = remove_temporary_file;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int number : ending_signals) sigaddset(&action.sa_mask, number);
+  for (std::size_t n = 0; n < ending_signals.size(); ++n) {
+    sigaction(ending_signals[n], nullptr, &earlier_actions[n]);
+    handled[n] = earlier_actions[n].sa_handler != SIG_IGN;
+    if (handled[n]) sigaction(ending_signals[n], &action, nullptr);
+  }
+}
+
+void restore_ending_signals() {
+  for (std::size_t n = 0; n < ending_signals.size(); ++n)
+    if (handled[n]) sigaction(ending_signals[n], &earlier_actions[n], nullptr);
+  handled = {};
+}
+
+// The folder part of `path`, with its "/", or "" for the working folder.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows the symbolic links of `path` to the name they end at, which may
+// not exist yet; 0 or errno.
+int follow_links(std::string& path) {
+  constexpr int most_links = 40;  // as the kernel follows
+  for (int links = 0;; ++links) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(status.st_mode)) return 0;
+    if (links == most_links) return ELOOP;
+    std::array<char, PATH_MAX> link;
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) == link.size()) return ENAMETOOLONG;
+    const std::string target(link.data(), static_cast<std::size_t>(length));
+    path = target.starts_with('/') ? target : folder_of(path) + target;
+  }
+}
+
+}  // namespace
+
+Output::Output() : fd_(STDOUT_FILENO), owned_(false) {}
+
+Output::Output(const std::string& path) : target_(path) {
+  if (path.empty()) {
+    error_ = ENOENT;
+    return;
+  }
+  if ((error_ = follow_links(target_)) != 0) return;
+  struct stat status;
+  const bool exists = stat(target_.c_str(), &status) == 0;
+  if (exists && S_ISDIR(status.st_mode)) {
+    error_ = EISDIR;
+    return;
+  }
+  if (exists && !S_ISREG(status.st_mode)) {
+    // Written as it stands, never replaced: its type is what it is for.
+    fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) error_ = errno;
+    return;
+  }
+  if (exists) {
+    mode_ = status.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode_ = 0666 & ~mask;
+  }
+  // A short name, so that any name the output may have leaves room for it.
+  temporary_ = folder_of(target_) + ".XXXXXX";
+  // No signal comes between the file's making and the handler's knowing it.
+  sigset_t ending, earlier;
+  sigemptyset(&ending);
+  for (const int number : ending_signals) sigaddset(&ending, number);
+  sigprocmask(SIG_BLOCK, &ending, &earlier);
+  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    temporary_.clear();
+  } else {
+    handle_ending_signals();
+    temporary_file.store(temporary_.c_str());
+  }
+  sigprocmask(SIG_SETMASK, &earlier, nullptr);
+}
+
+Output::~Output() { discard(); }
+
+bool Output::write(std::span<const std::uint8_t> bytes) {
+  if (error_ != 0 || fd_ < 0) return false;
+  if (!write_all(fd_, bytes)) error_ = errno;
+  return error_ == 0;
+}
+
+int Output::finish() {
+  if (fd_ < 0) return error_;
+  if (!temporary_.empty() && error_ == 0 && fchmod(fd_, mode_) != 0) error_ = errno;
+  if (owned_ && close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  if (temporary_.empty()) return error_;
+  if (error_ == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) unlink(temporary_.c_str());
+  temporary_file.store(nullptr);
+  restore_ending_signals();
+  temporary_.clear();
+  return error_;
+}
+
+void Output::discard() {
+  if (fd_ < 0) return;
+  if (owned_) close(fd_);
+  fd_ = -1;
+  if (temporary_.empty()) return;
+  unlink(temporary_.c_str());
+  temporary_file.store(nullptr);
+  restore_ending_signals();
+  temporary_.clear();
+}
+
+int write_output(const std::string& path, std::span<const std::uint8_t> bytes) {
+  Output output(path);
+  output.write(bytes);
+  return output.finish();
+}
+
+}  // namespace util

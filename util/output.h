@@ -1,0 +1,54 @@
+// Writing an output file so that nothing of it is lost or half-written: a
+// regular file (or a name not taken yet) is written whole into a temporary
+// file beside it and renamed over it at the end, keeping an existing file's
+// mode; a symbolic link is followed and the file it names replaced; anything
+// else that exists (a FIFO, a device, a terminal, a socket) is written into
+// as it stands. A folder is refused.
+#ifndef UTIL_OUTPUT_H
+#define UTIL_OUTPUT_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace util {
+
+class Output {
+ public:
+  // Opens the output `path`; error() says whether that failed.
+  explicit Output(const std::string& path);
+  // Standard output, written as it stands.
+  Output();
+  // Unless finished, the temporary file is removed.
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // errno of the first failure, 0 while there is none.
+  int error() const { return error_; }
+  // Writes all of `bytes`; after a failure writes nothing more.
+  bool write(std::span<const std::uint8_t> bytes);
+  // Ends the output: the temporary file, if every byte of it was written,
+  // takes the output's name, else it is removed. Returns error().
+  int finish();
+  // Drops what was written into a temporary file. A FIFO or device keeps
+  // what it was given.
+  void discard();
+
+ private:
+  int fd_ = -1;
+  bool owned_ = true;      // the descriptor is closed here
+  std::string target_;     // the file replaced, its symbolic links followed
+  std::string temporary_;  // "" where the output is written as it stands
+  mode_t mode_ = 0;        // the mode the replacing file gets
+  int error_ = 0;
+};
+
+// Writes `bytes` as the output `path`; returns 0 or the errno of a failure.
+int write_output(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace util
+
+#endif
