@@ -234,7 +234,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src is damaged: its glyph size is out of range"},
       {"a glyph 1024 pixels from its origin",
        bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
-       "Glyphs would lose pixels outside columns 0 to 7: A (use --crop)"},
+       "Glyphs would lose pixels outside columns 0 to 7: A (use --fit or --crop)"},
       {"a glyph whose top is 1024 pixels up", bytes_of(bdf({letter_h, {'A', {"#"}, 0, 1023}})),
        "Glyphs would lose pixels outside rows 2 to 10: "},
       {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
@@ -374,22 +374,22 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
       {"descender under a given baseline",
        {letter_h, letter_g},
        {.baseline = 10},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
       // The baseline is chosen by the ASCII signs: H alone puts it on row 9,
       // where an É 9 rows high loses its top row; row 10 keeps it.
       {"a letter beyond ASCII taller than the chosen baseline keeps",
        {letter_h, {0xC9, std::vector<std::string>(9, "#"), 0, 0}},
        {},
-       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --baseline 10 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --fit, --baseline 10 or --crop)"},
       {"taller than 9 rows",
        {letter_h, letter_g, tall},
        {},
        "Glyphs would lose pixels outside rows 2 to 10: |: the glyphs span 11 rows, from the top "
-       "of | to the bottom of g; 9 are kept (use --crop)"},
+       "of | to the bottom of g; 9 are kept (use --fit or --crop)"},
       {"wider than 8 columns",
        {letter_h, wide},
        {},
-       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --crop)"},
+       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --fit or --crop)"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -604,7 +604,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   std::filesystem::resize_file(dir / "huge.bdf", (64 << 20) + 1);
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX] "
       "[--yaff] "
       "SOURCE NAME | fontprep --check FONT\n";
   struct Case {
@@ -686,7 +686,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--baseline", "10", "src.bdf", "drawn"},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop)\n"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)\n"},
       {"unknown code page",
        {"--codepage", "NOSUCH", "src.bdf", "drawn"},
        "Unknown code page NOSUCH\n"},

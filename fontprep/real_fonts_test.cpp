@@ -656,7 +656,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   const int count = std::atoi(slow_listing.err.c_str() + count_at);
   EXPECT_TRUE(count > 0 && count < 20) << slow_listing.err;
   EXPECT_EQ(slow_listing.err.substr(count_at),
-            std::to_string(count) + " (pick one with --strike)\n");
+            std::to_string(count) + " (pick one with --strike N --fit)\n");
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
@@ -714,7 +714,7 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   EXPECT_EQ(unpicked.err, font +
                               " holds 9 sizes: 1 12 px, 2 14 px, 3 16 px, 4 18 px, 5 20 px, 6 22 "
                               "px, 7 24 px, 8 28 px, 9 32 px; without loss: none (pick one with "
-                              "--strike)\n");
+                              "--strike N --fit)\n");
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
@@ -738,13 +738,13 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   EXPECT_EQ(fontprep(dir, {sserife, "made"}),
             (kit::Outcome{.err = sserife +
                                  " holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: none "
-                                 "(pick one with --strike)\n",
+                                 "(pick one with --strike N --fit)\n",
                           .status = 1}));
   EXPECT_EQ(fontprep(dir, {cvgasys, "made"}),
             (kit::Outcome{.err = cvgasys +
                                  " holds 2 fonts: 1 16 px (Regular, weight 700, charset 136), 2 16 "
                                  "px (Regular, weight 700, CP1252); without loss: none (pick one "
-                                 "with --strike)\n",
+                                 "with --strike N --fit)\n",
                           .status = 1}));
   // Counted from 1, whatever asks.
   try {
@@ -768,14 +768,13 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
   kit::Scratch dir;
   const kit::Outcome outcome = fontprep(dir, {"--size", "20", dejavu_mono, "made"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(outcome.err.ends_with(" are kept (use --crop, or --size 8 or less)\n"))
+  EXPECT_TRUE(outcome.err.ends_with(" are kept (use --fit, --crop, or --size 8 or less)\n"))
       << outcome.err;
   EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
   // On row 2 no size from the smallest up keeps the letters.
   EXPECT_EQ(
       fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}),
-      (kit::Outcome{.err = dejavu_mono + " loses pixels at every size from 4 to 32 (use --size and "
-                                         "--crop)\n",
+      (kit::Outcome{.err = dejavu_mono + " loses pixels at every size from 4 to 32 (use --fit)\n",
                     .status = 1}));
 }
 

@@ -357,7 +357,7 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
   EXPECT_EQ(dir.read("again.yaff"), "kept");
   EXPECT_EQ(run({"--yaff", "hand.yaff", ""}).err,
             "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
-            "NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
+            "NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
             "fontprep --check FONT\n");
 }
 

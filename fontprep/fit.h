@@ -1,0 +1,72 @@
+// Fits glyphs larger than the cell into it by keeping rows and columns
+// rather than cutting at the edges: the same rows for every glyph, so that
+// text lines up, chosen so that letters stay apart and strokes stay.
+#ifndef FONTPREP_FIT_H
+#define FONTPREP_FIT_H
+
+#include <bitset>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fnt.h"
+
+namespace fontprep::fit {
+
+// The most rows or columns a font's glyphs may span to be fitted.
+inline constexpr int most_lines = 128;
+using Line = std::bitset<most_lines>;
+
+// The rows glyphpick keeps, 2 to 10, and the columns of the cell.
+inline constexpr int first_cell_row = 2;
+inline constexpr int kept_rows = 9;
+inline constexpr int kept_columns = fnt::cell_width;
+
+inline constexpr int glyphs = fnt::last_code - fnt::first_code + 1;
+
+// One glyph's ink: rows[i] is row top + i counted from the baseline (0 the
+// row a letter stands on, negative above it), and bit x of a row is column
+// left + x counted from the pen position. No rows: no ink.
+struct Drawing {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  std::vector<Line> rows;
+
+  bool empty() const { return rows.empty(); }
+  bool operator==(const Drawing&) const = default;
+};
+
+struct Result {
+  fnt::Cells cells{};
+  int baseline = 0;           // the cell row the baseline goes under
+  int top = 0, bottom = 0;    // the rows the glyphs span, from the baseline
+  std::vector<int> rows;      // the rows kept, from the baseline
+  int left = 0, right = 0;    // the columns the wide glyphs span
+  std::vector<int> columns;   // the columns kept of those, none if none is wide
+  std::vector<int> wide;      // the codes of the glyphs wider than the cell
+  std::vector<int> own_rows;  // the codes that keep rows of their own
+  std::vector<int> losing;    // letters and digits losing pixels no kept neighbour repeats
+  std::vector<int> inkless;   // codes whose ink is all gone
+  std::vector<std::pair<int, int>> alike;  // letters or digits made the same
+};
+
+// Fits the glyphs of codes 32 to 255 (by code - 32) into the cell;
+// `letters` says which are letters or digits, to be kept apart. The
+// baseline goes under cell row `baseline` where given. Nullopt where the
+// glyphs span more than most_lines rows, or the wide ones more columns.
+std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
+                          std::span<const bool, glyphs> letters, std::optional<int> baseline);
+
+// The lines that say what fit() did, each within 200 characters.
+std::vector<std::string> notes(const Result& result);
+
+// "a b c and 12 more": the first `shown` of a list of codes and a count of
+// the rest, so that a line naming glyphs stays short.
+inline constexpr std::size_t shown_codes = 24;
+std::string few(std::span<const int> codes, std::size_t shown = shown_codes);
+
+}  // namespace fontprep::fit
+
+#endif
