@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "bytes.h"
 
@@ -25,7 +26,7 @@ constexpr int other_weight = 0;
 // more in the next; a row that is all that tells two letters apart costs as
 // much as this many pixels.
 constexpr int inkless_boost = 64;
-constexpr Cost pair_penalty = 4096;
+constexpr Cost pair_penalty = 1024;
 constexpr int rounds = 6;
 
 // One glyph's lines over the range chosen from, with an empty line before
@@ -61,12 +62,17 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
       difference[line] = glyphs[first].at[line] ^ glyphs[second].at[line];
     differences.push_back(std::move(difference));
   }
+  std::vector<const Lines*> weighing;  // the glyphs of some weight and ink
+  for (const Lines& glyph : glyphs)
+    if (glyph.weight > 0 &&
+        std::ranges::any_of(glyph.at, [](const Line& line) { return line.any(); }))
+      weighing.push_back(&glyph);
   for (int a = 0; a <= n; ++a)
     for (int b = a + 1; b <= n + 1; ++b) {
       if (forced && a < *forced && *forced < b) continue;
       Cost cost = 0;
       for (int d = a + 1; d < b; ++d) {
-        for (const Lines& glyph : glyphs) cost += glyph.weight * unrepeated(glyph.at, d, a, b);
+        for (const Lines* glyph : weighing) cost += glyph->weight * unrepeated(glyph->at, d, a, b);
         for (const std::vector<Line>& difference : differences)
           if (unrepeated(difference, d, a, b) > 0) cost += pair_penalty;
       }
@@ -286,10 +292,12 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     std::multimap<fnt::Cell, int> letter_cells;
     for (int code = 0; code < glyphs; ++code)
       if (letters[code]) letter_cells.emplace(result.cells[code], code);
-    const auto alike_another = [&](int code) {
+    // Another letter or digit drawn otherwise that `code` looks the same as.
+    const auto alike = [&](int code) -> std::optional<int> {
       const auto [first, last] = letter_cells.equal_range(result.cells[code]);
-      return std::any_of(
-          first, last, [&](const auto& other) { return drawings[other.second] != drawings[code]; });
+      for (auto other = first; other != last; ++other)
+        if (drawings[other->second] != drawings[code]) return other->second;
+      return std::nullopt;
     };
     for (int code = 0; code < glyphs; ++code) {
       const Narrow& glyph = narrowed[code];
@@ -298,27 +306,36 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       const Span own{
           std::min(glyph.top, result.rows.front()),
           std::max(glyph.top + static_cast<int>(glyph.rows.size()) - 1, result.rows.back())};
-      const std::vector<Lines> lines{{row_lines(glyph, own.low, own.high), 1}};
+      std::vector<Lines> lines{{row_lines(glyph, own.low, own.high), 1}};
       const int lost = loss(lines[0].at, to_lines(result.rows, own.low));
       attempt.cost += rows[code].weight * lost;
       // A sign that loses pixels keeps rows of its own where those lose
-      // fewer, and a letter beyond ASCII where the shared rows make it
-      // another letter or leave it no ink, with its baseline where the
-      // others have theirs: accents reach above capitals, signs beyond
-      // letters. ASCII letters and digits keep the shared rows, so text
-      // lines up.
+      // fewer, and a letter that the shared rows make another (the one of
+      // the two that loses pixels, or the one beyond ASCII) or leave without
+      // ink, rows that tell it apart, with its baseline where the others
+      // have theirs: accents reach above capitals, Q's tail below O.
       const bool blank = std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; });
-      const bool needs_own =
-          !letters[code] || (code > last_ascii && (blank || alike_another(code)));
+      const bool beyond_ascii = code > last_ascii;
+      const std::optional<int> twin = beyond_ascii || lost > 0 ? alike(code) : std::optional<int>();
+      const bool needs_own = !letters[code] || twin || (beyond_ascii && blank);
+      std::vector<std::pair<std::size_t, std::size_t>> apart;
+      if (twin) {
+        lines.push_back({row_lines(narrowed[*twin], own.low, own.high), 0});
+        apart.emplace_back(0, 1);
+      }
       int kept_lost = lost;
-      if (lost > 0 && needs_own) {
-        const std::vector<int> own_kept = choose(lines, {}, own.high - own.low + 1, kept_rows,
+      if ((lost > 0 || twin) && needs_own) {
+        const std::vector<int> own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows,
                                                  1 - own.low, static_cast<int>(baseline_at));
-        if (const int own_lost = loss(lines[0].at, own_kept); own_lost < lost) {
-          chosen[code] = to_rows(own_kept, own.low);
+        const int own_lost = loss(lines[0].at, own_kept);
+        std::vector<int> shared = std::exchange(chosen[code], to_rows(own_kept, own.low));
+        draw_cell(code);
+        if (own_lost < lost || (twin && !alike(code))) {
           result.own_rows.push_back(code + fnt::first_code);
-          draw_cell(code);
           kept_lost = own_lost;
+        } else {
+          chosen[code] = std::move(shared);
+          draw_cell(code);
         }
       }
       if (letters[code] && kept_lost > 0) result.losing.push_back(code + fnt::first_code);
@@ -336,10 +353,10 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     }
     for (const int code : result.inkless) rows[code - fnt::first_code].weight *= inkless_boost;
     attempt.problems = result.alike.size() + result.inkless.size();
-    if (!best || attempt.problems < best->problems ||
-        (attempt.problems == best->problems && attempt.cost < best->cost))
-      best = attempt;
-    if (attempt.problems == 0) break;
+    // Rounds go on while they make fewer letters alike or glyphs inkless.
+    const bool better = !best || attempt.problems < best->problems;
+    if (better || (attempt.problems == best->problems && attempt.cost < best->cost)) best = attempt;
+    if (attempt.problems == 0 || !better) break;
   }
   return best->result;
 }
