@@ -19,6 +19,7 @@ constexpr Cost impossible = std::numeric_limits<Cost>::max() / 4;
 // of their own where those serve them better.
 constexpr int first_ascii = '!' - fnt::first_code;
 constexpr int last_ascii = '~' - fnt::first_code;
+constexpr int small_letter_weight = 32;
 constexpr int letter_weight = 8;
 constexpr int sign_weight = 4;
 constexpr int other_weight = 0;
@@ -27,6 +28,11 @@ constexpr int other_weight = 0;
 // much as this many pixels.
 constexpr int inkless_boost = 64;
 constexpr Cost pair_penalty = 1024;
+// What n lines of a glyph's ink dropped together cost beyond their pixels,
+// n squared times this.
+constexpr Cost squash_weight = 1;
+// The rows below the baseline kept for the descenders of g, p, q and y.
+constexpr int most_descender_rows = 2;
 constexpr int rounds = 6;
 
 // One glyph's lines over the range chosen from, with an empty line before
@@ -37,7 +43,7 @@ struct Lines {
 };
 
 // The pixels of line d that neither kept neighbour a nor b repeats.
-int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
+inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
   return static_cast<int>((at[d] & ~(at[a] | at[b])).count());
 }
 
@@ -45,10 +51,12 @@ int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // dropped line loses depends only on the nearest kept lines either side of
 // it, so the best choice is found line by line over (line, last line kept)
 // instead of over every set of lines. A line `forced`, where given, is kept,
-// as the `forced_index`th, where that is given too.
+// as the `forced_index`th, where that is given too, and with at least
+// `after_forced` lines kept after it.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
-                        int count, std::optional<int> forced, std::optional<int> forced_index) {
+                        int count, std::optional<int> forced, std::optional<int> forced_index,
+                        int after_forced = 0) {
   const int ends = n + 2;
   // The cost of keeping a and b with every line between them dropped.
   std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
@@ -67,15 +75,37 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
     if (glyph.weight > 0 &&
         std::ranges::any_of(glyph.at, [](const Line& line) { return line.any(); }))
       weighing.push_back(&glyph);
+  // For each of those, how many of its lines to each have ink.
+  std::vector<std::vector<int>> inked_lines;
+  for (const Lines* glyph : weighing) {
+    std::vector<int>& counts = inked_lines.emplace_back(1, 0);
+    for (const Line& line : glyph->at) counts.push_back(counts.back() + (line.any() ? 1 : 0));
+  }
+  // By line, those with ink in it: only they lose pixels when it goes.
+  std::vector<std::vector<const Lines*>> inked_at(static_cast<std::size_t>(ends));
+  for (const Lines* glyph : weighing)
+    for (int line = 1; line <= n; ++line)
+      if (glyph->at[line].any()) inked_at[line].push_back(glyph);
   for (int a = 0; a <= n; ++a)
     for (int b = a + 1; b <= n + 1; ++b) {
       if (forced && a < *forced && *forced < b) continue;
       Cost cost = 0;
       for (int d = a + 1; d < b; ++d) {
-        for (const Lines* glyph : weighing) cost += glyph->weight * unrepeated(glyph->at, d, a, b);
+        // A line cut off above the first kept or below the last loses all
+        // its pixels: the kept ones stand for those between them only.
+        const int above = b == n + 1 ? 0 : a, below = a == 0 ? n + 1 : b;
+        for (const Lines* glyph : inked_at[d])
+          cost += glyph->weight * unrepeated(glyph->at, d, above, below);
         for (const std::vector<Line>& difference : differences)
           if (unrepeated(difference, d, a, b) > 0) cost += pair_penalty;
       }
+      // Lines of ink dropped together squash a glyph more than lines
+      // dropped apart, where the kept lines either side are its own.
+      if (a > 0 && b <= n)
+        for (std::size_t glyph = 0; glyph < weighing.size(); ++glyph) {
+          const Cost dropped = inked_lines[glyph][b] - inked_lines[glyph][a + 1];
+          cost += weighing[glyph]->weight * squash_weight * dropped * dropped;
+        }
       at(a, b) = cost;
     }
   // best[c][b]: the least cost of lines 0 to b with c lines kept, b the last.
@@ -85,7 +115,8 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
   best[index(0, 0)] = 0;
   for (int c = 1; c <= count; ++c)
     for (int b = 1; b <= n; ++b) {
-      if (forced_index && b == forced && c != *forced_index + 1) continue;
+      if (b == forced && ((forced_index && c != *forced_index + 1) || c > count - after_forced))
+        continue;
       for (int a = c == 1 ? 0 : 1; a < b; ++a) {
         const Cost cost = best[index(c - 1, a)] + at(a, b);
         if (cost < best[index(c, b)]) best[index(c, b)] = cost, previous[index(c, b)] = a;
@@ -113,8 +144,10 @@ int loss(const std::vector<Line>& at, std::span<const int> kept) {
   for (int line = 1; line <= n; ++line) {
     while (next < kept.size() && kept[next] < line) ++next;
     if (next < kept.size() && kept[next] == line) continue;
-    const int above = next > 0 ? kept[next - 1] : 0;
-    const int below = next < kept.size() ? kept[next] : n + 1;
+    // Cut off above the first kept line or below the last: all lost.
+    const bool inside = next > 0 && next < kept.size();
+    const int above = inside ? kept[next - 1] : 0;
+    const int below = inside ? kept[next] : n + 1;
     lost += unrepeated(at, line, above, below);
   }
   return lost;
@@ -266,18 +299,25 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   std::vector<Lines> rows;
   for (int code = 0; code < glyphs; ++code) {
     const bool ascii = code >= first_ascii && code <= last_ascii;
-    rows.push_back({row_lines(narrowed[code], low, high), !ascii          ? other_weight
-                                                          : letters[code] ? letter_weight
-                                                                          : sign_weight});
+    const bool small = code >= 'a' - fnt::first_code && code <= 'z' - fnt::first_code;
+    const int weight = !ascii          ? other_weight
+                       : small         ? small_letter_weight
+                       : letters[code] ? letter_weight
+                                       : sign_weight;
+    rows.push_back({row_lines(narrowed[code], low, high), weight});
   }
   const int baseline_line = 1 - low;
+  // Descenders keep a row or two below the baseline, where letters have them.
+  const int descender_rows =
+      baseline_index ? 0 : std::clamp(chosen_from.high, 0, most_descender_rows);
 
-  std::optional<Attempt> best;
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  for (int round = 0; round < rounds; ++round) {
+  // The glyphs as the rows `kept` (lines from `low`) make them; signs keep
+  // rows of their own only with `signs`, once the shared rows are chosen:
+  // they make no letters alike.
+  const auto make = [&](const std::vector<int>& kept, bool signs) {
     Attempt attempt{base, 0, 0};
     Result& result = attempt.result;
-    const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line, baseline_index);
     const auto baseline_at = std::ranges::find(kept, baseline_line) - kept.begin();
     result.baseline = first_cell_row + static_cast<int>(baseline_at);
     result.rows = to_rows(kept, low);
@@ -316,8 +356,9 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       // have theirs: accents reach above capitals, Q's tail below O.
       const bool blank = std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; });
       const bool beyond_ascii = code > last_ascii;
-      const std::optional<int> twin = beyond_ascii || lost > 0 ? alike(code) : std::optional<int>();
-      const bool needs_own = !letters[code] || twin || (beyond_ascii && blank);
+      const std::optional<int> twin =
+          letters[code] && (beyond_ascii || lost > 0) ? alike(code) : std::optional<int>();
+      const bool needs_own = letters[code] ? twin || (beyond_ascii && blank) : signs;
       std::vector<std::pair<std::size_t, std::size_t>> apart;
       if (twin) {
         lines.push_back({row_lines(narrowed[*twin], own.low, own.high), 0});
@@ -348,17 +389,27 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       const auto [found, added] = letter_of.try_emplace(result.cells[code], code);
       if (!added && drawings[found->second] != drawings[code]) {
         result.alike.emplace_back(found->second + fnt::first_code, code + fnt::first_code);
-        pairs.emplace_back(found->second, code);
       }
     }
-    for (const int code : result.inkless) rows[code - fnt::first_code].weight *= inkless_boost;
     attempt.problems = result.alike.size() + result.inkless.size();
+    return attempt;
+  };
+  std::optional<std::pair<Attempt, std::vector<int>>> best;
+  for (int round = 0; round < rounds; ++round) {
+    const std::vector<int> kept =
+        choose(rows, pairs, n, kept_rows, baseline_line, baseline_index, descender_rows);
+    const Attempt attempt = make(kept, false);
+    for (const int code : attempt.result.inkless)
+      rows[code - fnt::first_code].weight *= inkless_boost;
+    for (const auto& [first, second] : attempt.result.alike)
+      pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
     // Rounds go on while they make fewer letters alike or glyphs inkless.
-    const bool better = !best || attempt.problems < best->problems;
-    if (better || (attempt.problems == best->problems && attempt.cost < best->cost)) best = attempt;
+    const bool better = !best || attempt.problems < best->first.problems;
+    if (better || (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
+      best = {attempt, kept};
     if (attempt.problems == 0 || !better) break;
   }
-  return best->result;
+  return make(best->second, true).result;
 }
 
 std::vector<std::string> notes(const Result& result) {

@@ -4,7 +4,8 @@
 #ifndef FONTPREP_FIT_H
 #define FONTPREP_FIT_H
 
-#include <bitset>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,7 +17,40 @@ namespace fontprep::fit {
 
 // The most rows or columns a font's glyphs may span to be fitted.
 inline constexpr int most_lines = 128;
-using Line = std::bitset<most_lines>;
+
+// A row or column of pixels, as many as most_lines, bit 0 first.
+class Line {
+ public:
+  constexpr Line() = default;
+  explicit constexpr Line(std::uint64_t low) : words_{low, 0} {}
+  void set(std::size_t bit) { words_[bit / 64] |= std::uint64_t{1} << bit % 64; }
+  bool operator[](std::size_t bit) const { return (words_[bit / 64] >> bit % 64 & 1) != 0; }
+  bool any() const { return (words_[0] | words_[1]) != 0; }
+  // The bits set, counted without a call: the build targets processors
+  // that may lack a population count instruction.
+  int count() const { return ones(words_[0]) + ones(words_[1]); }
+  Line operator&(const Line& other) const {
+    return {words_[0] & other.words_[0], words_[1] & other.words_[1]};
+  }
+  Line operator|(const Line& other) const {
+    return {words_[0] | other.words_[0], words_[1] | other.words_[1]};
+  }
+  Line operator^(const Line& other) const {
+    return {words_[0] ^ other.words_[0], words_[1] ^ other.words_[1]};
+  }
+  Line operator~() const { return {~words_[0], ~words_[1]}; }
+  bool operator==(const Line&) const = default;
+
+ private:
+  constexpr Line(std::uint64_t low, std::uint64_t high) : words_{low, high} {}
+  static int ones(std::uint64_t word) {
+    word -= word >> 1 & 0x5555555555555555;
+    word = (word & 0x3333333333333333) + (word >> 2 & 0x3333333333333333);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<int>(word * 0x0101010101010101 >> 56);
+  }
+  std::array<std::uint64_t, 2> words_{};
+};
 
 // The rows glyphpick keeps, 2 to 10, and the columns of the cell.
 inline constexpr int first_cell_row = 2;

@@ -1,4 +1,4 @@
 // Tests of choosing the rows and columns to keep.
-#include <gtest/gtest.h>
-
 #include "fit.h"
+
+#include <gtest/gtest.h>

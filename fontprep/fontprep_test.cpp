@@ -604,7 +604,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   std::filesystem::resize_file(dir / "huge.bdf", (64 << 20) + 1);
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX] "
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size "
+      "PX] "
       "[--yaff] "
       "SOURCE NAME | fontprep --check FONT\n";
   struct Case {
