@@ -366,8 +366,14 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       }
       int kept_lost = lost;
       if ((lost > 0 || twin) && needs_own) {
-        const std::vector<int> own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows,
-                                                 1 - own.low, static_cast<int>(baseline_at));
+        std::vector<int> own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows,
+                                           1 - own.low, static_cast<int>(baseline_at));
+        // A sign too far below or above the rest for any rows that keep the
+        // baseline in line, such as a low _, keeps its ink out of line.
+        if (!letters[code] && std::ranges::none_of(own_kept, [&](int line) {
+              return lines[0].at[static_cast<std::size_t>(line)].any();
+            }))
+          own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows, {}, {});
         const int own_lost = loss(lines[0].at, own_kept);
         std::vector<int> shared = std::exchange(chosen[code], to_rows(own_kept, own.low));
         draw_cell(code);
