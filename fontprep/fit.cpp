@@ -214,12 +214,15 @@ struct Attempt {
 
 }  // namespace
 
-std::string few(std::span<const int> codes, std::size_t shown) {
+std::string few(std::span<const int> codes, std::size_t width) {
   std::string text;
-  for (std::size_t n = 0; n < std::min(codes.size(), shown); ++n)
-    text += (n > 0 ? " " : "") +
-            std::string(util::byte_label(static_cast<std::uint8_t>(codes[n])).view());
-  if (codes.size() > shown) text += " and " + std::to_string(codes.size() - shown) + " more";
+  std::size_t shown = 0;
+  for (; shown < codes.size(); ++shown) {
+    const std::string label(util::byte_label(static_cast<std::uint8_t>(codes[shown])).view());
+    if (shown > 0 && text.size() + 1 + label.size() > width) break;
+    text += (shown > 0 ? " " : "") + label;
+  }
+  if (shown < codes.size()) text += " and " + std::to_string(codes.size() - shown) + " more";
   return text;
 }
 

@@ -96,10 +96,10 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
 // The lines that say what fit() did, each within 200 characters.
 std::vector<std::string> notes(const Result& result);
 
-// "a b c and 12 more": the first `shown` of a list of codes and a count of
-// the rest, so that a line naming glyphs stays short.
-inline constexpr std::size_t shown_codes = 24;
-std::string few(std::span<const int> codes, std::size_t shown = shown_codes);
+// "a b c and 12 more": as many of a list of codes as `width` characters
+// hold, and a count of the rest, so that a line naming glyphs stays short.
+inline constexpr std::size_t listed_width = 40;
+std::string few(std::span<const int> codes, std::size_t width = listed_width);
 
 }  // namespace fontprep::fit
 

@@ -196,7 +196,7 @@ TEST(Fit, NotesStayShort) {
   const std::vector<Case> cases = {
       {{}, ""},                        // nothing
       {{'a', 'B', 0xC9}, "a B 0xC9"},  // as many as are shown, each as glyphpick's labels
-      {every, "! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8 and 199 more"},  // all
+      {every, "! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 and 203 more"},  // all
   };
   for (const Case& test : cases) EXPECT_EQ(fontprep::fit::few(test.codes), test.text);
   fontprep::fit::Result result;

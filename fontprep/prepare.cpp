@@ -254,7 +254,7 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
 // codes that have none.
 struct Layout {
   std::array<Ink, codes> glyphs;
-  std::string missing;
+  std::vector<int> missing;
   bool cut_short = false;  // a glyph loses pixels wherever the baseline lies
 };
 
@@ -270,7 +270,7 @@ Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift,
     std::optional<Glyph> glyph;
     if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
     if (!glyph) {
-      layout.missing += " " + label(code);
+      layout.missing.push_back(code);
       continue;
     }
     Ink& ink = layout.glyphs[code - first_code];
@@ -420,6 +420,9 @@ Raster rasterize(const Layout& layout, int baseline) {
   return raster;
 }
 
+// The codes without a glyph are listed as far as this many characters.
+constexpr std::size_t missing_width = 160;
+
 // How many pixels each glyph lost, the first few and a count of the rest.
 constexpr std::size_t shown_counts = 12;
 std::string cropped(const std::vector<std::pair<int, int>>& counts) {
@@ -457,11 +460,10 @@ std::string vertical_refusal(const Layout& layout, const std::vector<int>& losin
   if (font.outline())
     if (const auto size =
             fitting_size(font, mapped, options, options.size.value_or(largest_size) - 1))
-      advice = "--fit, --crop, or --size " + std::to_string(*size) + " or less";
+      advice = "--fit, --crop, or --size " + std::to_string(*size);
   if (rows <= kept) return refusal + " (use " + advice + ")";
   return refusal + ": the glyphs span " + std::to_string(rows) + " rows, from the top of " +
-         label(top_code) + " to the bottom of " + label(bottom_code) + "; " + std::to_string(kept) +
-         " are kept (use " + advice + ")";
+         label(top_code) + " to the bottom of " + label(bottom_code) + " (use " + advice + ")";
 }
 
 // The code pages tried for a font with no ink in the one asked for: the
@@ -551,7 +553,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   prepared.notes.push_back(baseline_note(baseline, font, options));
   for (std::string& note : fitting) prepared.notes.push_back(std::move(note));
   if (!raster.lost_counts.empty()) prepared.notes.push_back(cropped(raster.lost_counts));
-  if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
+  if (!layout.missing.empty())
+    prepared.notes.push_back("No glyph, left blank: " + fit::few(layout.missing, missing_width));
   prepared.cells = raster.cells;
   prepared.facts = {.face = font.family.empty() ? "fontprep" : font.family,
                     .codepage = options.codepage,

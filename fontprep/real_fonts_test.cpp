@@ -768,8 +768,7 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
   kit::Scratch dir;
   const kit::Outcome outcome = fontprep(dir, {"--size", "20", dejavu_mono, "made"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(outcome.err.ends_with(" are kept (use --fit, --crop, or --size 8 or less)\n"))
-      << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with(" (use --fit, --crop, or --size 8)\n")) << outcome.err;
   EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
   // On row 2 no size from the smallest up keeps the letters.
   EXPECT_EQ(
