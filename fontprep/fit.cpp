@@ -24,8 +24,8 @@ constexpr int letter_weight = 8;
 constexpr int sign_weight = 4;
 constexpr int other_weight = 0;
 // A glyph that lost all its ink, in a round of choosing, weighs this much
-// more in the next; a row that is all that tells two letters apart costs as
-// much as this many pixels.
+// more in the next; a row dropped where two letters made alike differ costs
+// as much as this many pixels.
 constexpr int inkless_boost = 64;
 constexpr Cost pair_penalty = 1024;
 // What n lines of a glyph's ink dropped together cost beyond their pixels,
@@ -33,6 +33,8 @@ constexpr Cost pair_penalty = 1024;
 constexpr Cost squash_weight = 1;
 // The rows below the baseline kept for the descenders of g, p, q and y.
 constexpr int most_descender_rows = 2;
+// The letters a letter with rows of its own is kept apart from, at most.
+constexpr std::size_t most_twins = 3;
 constexpr int rounds = 6;
 
 // One glyph's lines over the range chosen from, with an empty line before
@@ -97,7 +99,7 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
         for (const Lines* glyph : inked_at[d])
           cost += glyph->weight * unrepeated(glyph->at, d, above, below);
         for (const std::vector<Line>& difference : differences)
-          if (unrepeated(difference, d, a, b) > 0) cost += pair_penalty;
+          if (difference[d].any()) cost += pair_penalty;
       }
       // Lines of ink dropped together squash a glyph more than lines
       // dropped apart, where the kept lines either side are its own.
@@ -342,6 +344,19 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         if (drawings[other->second] != drawings[code]) return other->second;
       return std::nullopt;
     };
+    // Says that `code`, whose cell was `before`, keeps rows of its own.
+    const auto take_own = [&](int code, const fnt::Cell& before) {
+      if (std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
+        result.own_rows.push_back(code + fnt::first_code);
+      if (!letters[code]) return;
+      const auto [first, last] = letter_cells.equal_range(before);
+      for (auto entry = first; entry != last; ++entry)
+        if (entry->second == code) {
+          letter_cells.erase(entry);
+          break;
+        }
+      letter_cells.emplace(result.cells[code], code);
+    };
     for (int code = 0; code < glyphs; ++code) {
       const Narrow& glyph = narrowed[code];
       if (glyph.rows.empty()) continue;
@@ -362,13 +377,15 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       const std::optional<int> twin =
           letters[code] && (beyond_ascii || lost > 0) ? alike(code) : std::optional<int>();
       const bool needs_own = letters[code] ? twin || (beyond_ascii && blank) : signs;
-      std::vector<std::pair<std::size_t, std::size_t>> apart;
-      if (twin) {
-        lines.push_back({row_lines(narrowed[*twin], own.low, own.high), 0});
-        apart.emplace_back(0, 1);
-      }
       int kept_lost = lost;
-      if ((lost > 0 || twin) && needs_own) {
+      std::vector<std::pair<std::size_t, std::size_t>> apart;
+      // Rows of its own, chosen again apart from each letter it turns out
+      // alike, as far as a few.
+      for (std::optional<int> other = twin; (lost > 0 || other) && needs_own;) {
+        if (other) {
+          lines.push_back({row_lines(narrowed[*other], own.low, own.high), 0});
+          apart.emplace_back(0, lines.size() - 1);
+        }
         std::vector<int> own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows,
                                            1 - own.low, static_cast<int>(baseline_at));
         // A sign too far below or above the rest for any rows that keep the
@@ -378,15 +395,46 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
             }))
           own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows, {}, {});
         const int own_lost = loss(lines[0].at, own_kept);
+        const fnt::Cell before = result.cells[code];
         std::vector<int> shared = std::exchange(chosen[code], to_rows(own_kept, own.low));
         draw_cell(code);
-        if (own_lost < lost || (twin && !alike(code))) {
-          result.own_rows.push_back(code + fnt::first_code);
-          kept_lost = own_lost;
-        } else {
+        const std::optional<int> still = letters[code] ? alike(code) : std::nullopt;
+        // Rows of its own that lose less or part it from its twin, and make
+        // it alike no letter the shared rows did not.
+        const bool better = own_lost < lost || (other && still != other);
+        if (!better || (still && !twin)) {
           chosen[code] = std::move(shared);
           draw_cell(code);
+          break;
         }
+        take_own(code, before);
+        kept_lost = own_lost;
+        if (!still || apart.size() >= most_twins) break;
+        other = still;
+      }
+      // Still alike another, whose own rows happen to show the same: one
+      // row moved, the move that loses least and parts them.
+      if (letters[code] && needs_own && alike(code)) {
+        const std::vector<int> current = chosen[code];
+        const fnt::Cell before = result.cells[code];
+        std::optional<std::pair<int, std::vector<int>>> moved;  // loss, rows
+        for (std::size_t index = 0; index < current.size(); ++index) {
+          if (static_cast<long>(index) == baseline_at) continue;
+          const int from = index > 0 ? current[index - 1] + 1 : own.low;
+          const int to = index + 1 < current.size() ? current[index + 1] - 1 : own.high;
+          for (int row = from; row <= to; ++row) {
+            std::vector<int> variant = current;
+            variant[index] = row;
+            chosen[code] = variant;
+            draw_cell(code);
+            if (alike(code)) continue;
+            const int variant_lost = loss(lines[0].at, to_lines(variant, own.low));
+            if (!moved || variant_lost < moved->first) moved = {variant_lost, variant};
+          }
+        }
+        chosen[code] = moved ? moved->second : current;
+        draw_cell(code);
+        if (moved) take_own(code, before), kept_lost = moved->first;
       }
       if (letters[code] && kept_lost > 0) result.losing.push_back(code + fnt::first_code);
       if (std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; }))

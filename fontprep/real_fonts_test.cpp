@@ -621,6 +621,18 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       fontprep(dir, {"--strike", "3", "twice.ttf", "made"}),
       (kit::Outcome{.err = "twice.ttf holds 2 sizes: there is no size 3 to pick with --strike\n",
                     .status = 1}));
+  // --size draws a font of strikes and outlines at that size, as it draws
+  // a font of one strike, instead of listing the strikes again.
+  ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "struck.ttf", "sized"}).status, 0);
+  ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "twice.ttf", "twice"}).status, 0);
+  EXPECT_EQ(dir.read("twice.fnt"), dir.read("sized.fnt"));
+  // A collection whose second font's hinting runs past its limit still
+  // lists its fonts, that one as not converting.
+  dir.write("bomb.ttc", original.collection(2, longer_endless));
+  EXPECT_EQ(fontprep(dir, {"bomb.ttc", "made"}),
+            (kit::Outcome{.err = "bomb.ttc holds 2 fonts: 1 Regular, 2 Regular; without loss: 1 "
+                                 "(pick one with --strike)\n",
+                          .status = 1}));
 
   // A collection lists 20 of its fonts and counts the rest, and any one of
   // them can be picked: here the last is the one whose hinting fails.
@@ -746,6 +758,8 @@ TEST(RealFonts, FonFilesListTheirFonts) {
                                  "px (Regular, weight 700, CP1252); without loss: none (pick one "
                                  "with --strike N --fit)\n",
                           .status = 1}));
+  // Which the advice leads to a font with.
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", sserife, "made"}).status, 0);
   // Counted from 1, whatever asks.
   try {
     fontprep::convert(bytes_of_file(sserife), "sserife.fon", {.strike = 0});
@@ -800,6 +814,53 @@ TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
     EXPECT_EQ(drawn.out, records.out);
     EXPECT_EQ(std::ranges::count(drawn.out, '\n'), 28 * 14 - 1) << "224 glyphs, 8 to a row";
   }
+}
+
+// Fonts taller or wider than the cell read with --fit: every letter and
+// digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
+// accented capitals 0xC0 to 0xC5 from A and from each other; the note says
+// which rows were kept, and no line is longer than 200 characters. A font
+// that fits is the same font with --fit.
+TEST(RealFonts, FitMakesLargeFontsRead) {
+  const std::string truetype = "/usr/share/fonts/truetype/";
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {console + "Lat15-Terminus16.psf.gz", "console-setup-linux"},
+      {console + "Lat15-VGA16.psf.gz", "console-setup-linux"},
+      {console + "Lat15-Fixed16.psf.gz", "console-setup-linux"},
+      {misc + "9x15.pcf.gz", "xfonts-base"},
+      {misc + "10x20.pcf.gz", "xfonts-base"},
+      {truetype + "dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+      {truetype + "liberation/LiberationSerif-Regular.ttf", "fonts-liberation"},
+  };
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    const kit::Outcome outcome = fontprep(dir, {"--fit", font, "made"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nRows kept: "), std::string::npos) << outcome.err;
+    for (std::size_t start = 0, end; (end = outcome.err.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      EXPECT_LE(end - start, 200u) << outcome.err.substr(start, end - start);
+    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
+    std::map<fnt::Cell, int> letters;
+    std::string codes;
+    for (char c = 'A'; c <= 'Z'; ++c) codes += c;
+    for (char c = 'a'; c <= 'z'; ++c) codes += c;
+    for (char c = '0'; c <= '9'; ++c) codes += c;
+    for (int code = 0xC0; code <= 0xC5; ++code) codes += static_cast<char>(code);
+    for (const char c : codes) {
+      const int code = static_cast<unsigned char>(c);
+      const auto [other, added] = letters.try_emplace(fnt::cell(made, code).value(), code);
+      EXPECT_TRUE(added) << "0x" << std::hex << code << " looks like 0x" << other->second;
+    }
+  }
+  const std::string vga8 = console + "Lat15-VGA8.psf.gz";
+  if (const std::string why = missing_font(vga8, "console-setup-linux"); !why.empty())
+    GTEST_SKIP() << why;
+  const kit::Outcome plain = fontprep(dir, {vga8, "plain"});
+  EXPECT_EQ(fontprep(dir, {"--fit", vga8, "fitted"}), plain);
+  EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
 }
 
 }  // namespace
