@@ -14,9 +14,9 @@ namespace {
 using Cost = long long;
 constexpr Cost impossible = std::numeric_limits<Cost>::max() / 4;
 
-// The rows all glyphs share are chosen for the printable ASCII signs,
-// letters and digits most: they are most of any text. The others keep rows
-// of their own where those serve them better.
+// The rows all glyphs share are chosen for the printable ASCII signs, the
+// small letters most, then capitals and digits: they are most of any text.
+// The others keep rows of their own where those serve them better.
 constexpr int first_ascii = '!' - fnt::first_code;
 constexpr int last_ascii = '~' - fnt::first_code;
 constexpr int small_letter_weight = 32;

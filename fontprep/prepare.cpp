@@ -352,7 +352,7 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
 
 // The sizes an outline font reads best at in nine rows, best first: large
 // enough for strokes and counters, small enough that few rows go.
-constexpr std::array<int, 4> reading_sizes = {11, 10, 12, 9};
+constexpr std::array<int, 4> reading_sizes = {10, 9, 11, 12};
 
 // For --fit, of the reading sizes larger than the largest that loses
 // nothing, the first at which fitting makes the fewest letters alike and
