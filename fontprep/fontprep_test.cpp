@@ -417,7 +417,7 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
 }
 
 // A font that loses nothing is the same font with --fit; --fit and --crop
-// go one at a time.
+// go one at a time; what --fit cannot choose from is refused.
 TEST(Prepare, FitChangesNothingThatFits) {
   const Bytes source = bytes_of(bdf({letter_h, letter_g}));
   for (const std::optional<int> baseline : {std::optional<int>(), std::optional<int>(8)}) {
@@ -429,6 +429,15 @@ TEST(Prepare, FitChangesNothingThatFits) {
   }
   EXPECT_EQ(failure(source, {.crop = true, .fit = true}),
             "--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
+  // It chooses from at most 128 rows or columns: a glyph taller, or glyphs
+  // spread farther, are refused by name.
+  const Drawn towering{'|', std::vector<std::string>(129, "#"), 0, 0};
+  const Drawn high{'^', {"#"}, 0, 100}, low{'_', {"#"}, 0, -100};
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, towering})), {.fit = true}),
+            "src has glyphs larger than --fit takes (128 pixels)");
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, high, low})), {.fit = true}),
+            "src has glyphs spread over more than 128 rows or columns: --fit cannot choose from "
+            "so many");
 }
 
 // Code c gets the glyph of the character that c is in the code page asked
