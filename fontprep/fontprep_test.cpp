@@ -238,7 +238,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src is damaged: its glyph size is out of range"},
       {"a glyph 1024 pixels from its origin",
        bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
-       "Glyphs would lose pixels outside columns 0 to 7: A (use --crop)"},
+       "Glyphs would lose pixels outside columns 0 to 7: A (use --fit or --crop)"},
       {"a glyph whose top is 1024 pixels up", bytes_of(bdf({letter_h, {'A', {"#"}, 0, 1023}})),
        "Glyphs would lose pixels outside rows 2 to 10: "},
       {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
@@ -366,6 +366,8 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
 TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
   const Drawn tall{'|', {"#", "#", "#", "#", "#", "#", "#", "#", "#", "#"}, 0, -1};
   const Drawn wide{0xE9, {"#########"}, 0, 0};
+  std::vector<Drawn> many;
+  for (int code = '!'; code <= '~'; ++code) many.push_back({code, tall.rows, 0, 0});
   struct Case {
     const char* what;
     std::vector<Drawn> glyphs;
@@ -378,27 +380,68 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
       {"descender under a given baseline",
        {letter_h, letter_g},
        {.baseline = 10},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
       // The baseline is chosen by the ASCII signs: H alone puts it on row 9,
       // where an É 9 rows high loses its top row; row 10 keeps it.
       {"a letter beyond ASCII taller than the chosen baseline keeps",
        {letter_h, {0xC9, std::vector<std::string>(9, "#"), 0, 0}},
        {},
-       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --baseline 10 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --fit, --baseline 10 or --crop)"},
       {"taller than 9 rows",
        {letter_h, letter_g, tall},
        {},
        "Glyphs would lose pixels outside rows 2 to 10: |: the glyphs span 11 rows, from the top "
-       "of | to the bottom of g; 9 are kept (use --crop)"},
+       "of | to the bottom of g (use --fit or --crop)"},
       {"wider than 8 columns",
        {letter_h, wide},
        {},
-       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --crop)"},
+       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --fit or --crop)"},
+      // Nine rows above the baseline: --baseline would need row 11.
+      {"ink where no baseline row keeps it",
+       {{'A', {"#"}, 0, 9}},
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: A (use --fit or --crop)"},
+      // Every ASCII sign ten rows high: a few are named, and a count.
+      {"many glyphs",
+       many,
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
+       "and 74 more: the glyphs span 10 rows, from the top of ! to the bottom of ! (use --fit or "
+       "--crop)"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(failure(bytes_of(bdf(test.glyphs)), test.options), test.failure);
+    EXPECT_LE(test.failure.size(), 200u);
+    // The first advice makes a font.
+    fontprep::Options fitting = test.options;
+    fitting.fit = true;
+    EXPECT_EQ(failure(bytes_of(bdf(test.glyphs)), fitting), "");
   }
+}
+
+// A font that loses nothing is the same font with --fit; --fit and --crop
+// go one at a time; what --fit cannot choose from is refused.
+TEST(Prepare, FitChangesNothingThatFits) {
+  const Bytes source = bytes_of(bdf({letter_h, letter_g}));
+  for (const std::optional<int> baseline : {std::optional<int>(), std::optional<int>(8)}) {
+    const fontprep::Prepared plain = fontprep::convert(source, "src", {.baseline = baseline});
+    const fontprep::Prepared fitted =
+        fontprep::convert(source, "src", {.baseline = baseline, .fit = true});
+    EXPECT_EQ(fitted.fnt, plain.fnt);
+    EXPECT_EQ(fitted.notes, plain.notes);
+  }
+  EXPECT_EQ(failure(source, {.crop = true, .fit = true}),
+            "--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
+  // It chooses from at most 128 rows or columns: a glyph taller, or glyphs
+  // spread farther, are refused by name.
+  const Drawn towering{'|', std::vector<std::string>(129, "#"), 0, 0};
+  const Drawn high{'^', {"#"}, 0, 100}, low{'_', {"#"}, 0, -100};
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, towering})), {.fit = true}),
+            "src has glyphs larger than --fit takes (128 pixels)");
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, high, low})), {.fit = true}),
+            "src has glyphs spread over more than 128 rows or columns: --fit cannot choose from "
+            "so many");
 }
 
 // Code c gets the glyph of the character that c is in the code page asked
@@ -603,18 +646,7 @@ TEST_F(Fontprep, MakesAFontGlyphpickReadsRight) {
                            "row)\n"
                            "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 "
                            "4 5 6 7 8 9 : ; < = > ? @ A B C D E F G I J K L M N O P Q R S T U "
-                           "V W X Y Z [ \\ ] ^ _ ` a b c d e f h i j k l m n o p q r s t u v w "
-                           "x y z { | } ~ 0x7F" +
-                           [] {
-                             std::string rest;
-                             char code[8];
-                             for (int c = 0x80; c <= 0xFF; ++c) {
-                               std::snprintf(code, sizeof code, " 0x%02X", c);
-                               rest += code;
-                             }
-                             return rest;
-                           }() +
-                           "\n",
+                           "V W X Y Z [ \\ ] ^ _ ` a b c d e f h i j k l m n o p and 143 more\n",
                     .status = 0}));
   EXPECT_EQ(run({"--check", "drawn"}),
             (kit::Outcome{.out = "drawn.fnt is ready for glyphpick\n", .status = 0}));
@@ -666,7 +698,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   std::filesystem::resize_file(dir / "huge.bdf", (64 << 20) + 1);
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
   const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] "
+      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size "
+      "PX] "
       "[--yaff] "
       "SOURCE NAME | fontprep --check FONT\n";
   struct Case {
@@ -737,7 +770,8 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "NAME \"sub/\" names no file: fontprep writes NAME.fnt\n" + usage},
       {"no glyph in the code page",
        {"--codepage", "CP1252", "hebrew.bdf", "drawn"},
-       "hebrew.bdf has no glyph with ink for any code from 33 to 255 of CP1252\n"},
+       "hebrew.bdf has no glyph with ink for any code from 33 to 255 of CP1252 (use --codepage "
+       "ISO-8859-8)\n"},
       {"baseline out of range",
        {"--baseline", "11", "src.bdf", "drawn"},
        "--baseline takes a whole number from 2 to 10, not 11\n"},
@@ -755,7 +789,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--baseline", "10", "src.bdf", "drawn"},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop)\n"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)\n"},
       {"unknown code page",
        {"--codepage", "NOSUCH", "src.bdf", "drawn"},
        "Unknown code page NOSUCH\n"},

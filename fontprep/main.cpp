@@ -29,7 +29,7 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop] [--strike N] [--size PX]"
+    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX]"
     " [--yaff] SOURCE NAME"
     " | fontprep --check FONT";
 
@@ -42,6 +42,7 @@ constexpr char help[] =
     "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
     "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
+    "  --fit            keep the rows and columns that carry the letters of a larger font\n"
     "  --strike N       pick font or size N of a source that holds several\n"
     "  --size PX        draw an outline font PX pixels high (default: the largest that fits)\n"
     "  --yaff           write the font as NAME.yaff, text to fix glyphs in, to turn back\n"
@@ -132,6 +133,7 @@ enum Option {
   codepage = 1,
   baseline,
   crop,
+  fit,
   strike,
   size,
   yaff,
@@ -144,6 +146,7 @@ constexpr struct option options_table[] = {
     {"codepage", required_argument, nullptr, codepage},
     {"baseline", required_argument, nullptr, baseline},
     {"crop", no_argument, nullptr, crop},
+    {"fit", no_argument, nullptr, fit},
     {"strike", required_argument, nullptr, strike},
     {"size", required_argument, nullptr, size},
     {"yaff", no_argument, nullptr, yaff},
@@ -174,6 +177,9 @@ int main(int argc, char* argv[]) {
         break;
       case crop:
         options.crop = true;
+        break;
+      case fit:
+        options.fit = true;
         break;
       case strike:
         options.strike = number(optarg, 1, 1 << 16, "--strike");

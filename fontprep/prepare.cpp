@@ -1,13 +1,21 @@
 #include "prepare.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 
 #include "bytes.h"
 #include "codepage.h"
+#include "fit.h"
 #include "fnt.h"
 
 namespace fontprep {
@@ -88,12 +96,15 @@ int pixels_in(std::span<const std::uint8_t> row) {
   return count;
 }
 
-// The glyph's ink, its top row `top` rows above the baseline. A glyph whose
-// ink leaves columns 0 to 7 but fits in 8 columns moves by the least that
-// brings it in. Rows are taken a byte at a time: a glyph may be 1024 pixels
-// square.
-Ink place(const Glyph& glyph, int top) {
-  std::optional<int> least, most;  // the columns of the leftmost and rightmost ink
+// The columns of a glyph's leftmost and rightmost ink from its pen
+// position, and how far it moves to stand in the cell: a glyph whose ink
+// leaves columns 0 to 7 but fits in 8 columns moves by the least that brings
+// it in. Rows are taken a byte at a time: a glyph may be 1024 pixels square.
+struct Columns {
+  int least, most, shift;
+};
+std::optional<Columns> columns_of(const Glyph& glyph) {
+  std::optional<int> least, most;
   for (int row = 0; row < glyph.height; ++row) {
     const std::span<const std::uint8_t> bits = glyph.row(row);
     const auto first = std::ranges::find_if(bits, [](std::uint8_t byte) { return byte != 0; });
@@ -109,13 +120,21 @@ Ink place(const Glyph& glyph, int top) {
     least = std::min(least.value_or(row_least), row_least);
     most = std::max(most.value_or(row_most), row_most);
   }
-  Ink ink;
-  if (!least) return ink;
+  if (!least) return std::nullopt;
   const int width = *most - *least + 1;
   int shift = 0;
   if (width <= cell_width && *least < 0) shift = -*least;
   if (width <= cell_width && *most >= cell_width) shift = cell_width - 1 - *most;
-  ink.wide = !kept_column(*least + shift) || !kept_column(*most + shift);
+  return Columns{*least, *most, shift};
+}
+
+// The glyph's ink, its top row `top` rows above the baseline.
+Ink place(const Glyph& glyph, int top) {
+  Ink ink;
+  const std::optional<Columns> columns = columns_of(glyph);
+  if (!columns) return ink;
+  const int shift = columns->shift;
+  ink.wide = !kept_column(columns->least + shift) || !kept_column(columns->most + shift);
   for (int row = 0; row < glyph.height; ++row) {
     const int count = pixels_in(glyph.row(row));
     if (count == 0) continue;
@@ -137,6 +156,29 @@ Ink place(const Glyph& glyph, int top) {
     ink.beyond_columns[index] = count - kept;
   }
   return ink;
+}
+
+// The glyph's ink as --fit takes it, its top row `top` rows above the
+// baseline, moved in as place() moves it.
+fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
+  fit::Drawing drawing;
+  const std::optional<Columns> columns = columns_of(glyph);
+  if (!columns) return drawing;
+  int first = glyph.height, last = -1;
+  for (int row = 0; row < glyph.height; ++row)
+    if (pixels_in(glyph.row(row)) > 0) first = std::min(first, row), last = row;
+  drawing.left = columns->least + columns->shift;
+  drawing.width = columns->most - columns->least + 1;
+  drawing.top = first - top + 1;
+  if (drawing.width > fit::most_lines || last - first >= fit::most_lines)
+    throw Failure(name + " has glyphs larger than --fit takes (" + std::to_string(fit::most_lines) +
+                  " pixels)");
+  for (int row = first; row <= last; ++row) {
+    fit::Line& line = drawing.rows.emplace_back();
+    for (int x = 0; x < drawing.width; ++x)
+      if (glyph.set(columns->least + x - glyph.left, row)) line.set(static_cast<std::size_t>(x));
+  }
+  return drawing;
 }
 
 // The baseline row that loses the fewest pixels of the ASCII signs; of
@@ -212,7 +254,7 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
 // codes that have none.
 struct Layout {
   std::array<Ink, codes> glyphs;
-  std::string missing;
+  std::vector<int> missing;
   bool cut_short = false;  // a glyph loses pixels wherever the baseline lies
 };
 
@@ -228,7 +270,7 @@ Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift,
     std::optional<Glyph> glyph;
     if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
     if (!glyph) {
-      layout.missing += " " + label(code);
+      layout.missing.push_back(code);
       continue;
     }
     Ink& ink = layout.glyphs[code - first_code];
@@ -241,6 +283,52 @@ Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift,
   // Glyphs drawn before the font changed its way of drawing are drawn again.
   if (font.fallbacks() != fallbacks) return lay_out(font, mapped, shift, fitting);
   return layout;
+}
+
+// Which codes show a letter or a digit, in the code page asked for: --fit
+// keeps those apart.
+using Letters = std::array<bool, codes>;
+Letters letters_of(const CodepageTable& wanted) {
+  // Latin, Greek, Cyrillic, Hebrew, Arabic and Thai letters and digits.
+  constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 7> ranges = {{{0xC0, 0x24F},
+                                                                              {0x386, 0x3FF},
+                                                                              {0x400, 0x52F},
+                                                                              {0x5D0, 0x5EA},
+                                                                              {0x620, 0x64A},
+                                                                              {0x660, 0x669},
+                                                                              {0xE01, 0xE2E}}};
+  Letters letters{};
+  for (int code = first_code; code <= last_code; ++code) {
+    const std::optional<std::uint32_t> character = wanted[code];
+    if (!character) continue;
+    const std::uint32_t c = *character;
+    letters[code - first_code] =
+        c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0
+                 : c != 0xD7 && c != 0xF7 && std::ranges::any_of(ranges, [&](const auto& range) {
+                     return c >= range.first && c <= range.second;
+                   });
+  }
+  return letters;
+}
+
+// Chooses the rows and columns of the glyphs to keep. Throws Failure where
+// they span too many.
+fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
+                       const Letters& letters, const Options& options, const std::string& name) {
+  std::array<fit::Drawing, codes> drawings;
+  const unsigned fallbacks = font.fallbacks();
+  for (int code = first_code; code <= last_code; ++code) {
+    std::optional<Glyph> glyph;
+    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
+    if (glyph) drawings[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
+  }
+  // Glyphs drawn before the font changed its way of drawing are drawn again.
+  if (font.fallbacks() != fallbacks) return fit_glyphs(font, mapped, shift, letters, options, name);
+  std::optional<fit::Result> result = fit::fit(drawings, letters, options.baseline);
+  if (!result)
+    throw Failure(name + " has glyphs spread over more than " + std::to_string(fit::most_lines) +
+                  " rows or columns: --fit cannot choose from so many");
+  return std::move(*result);
 }
 
 // The largest size, in pixels, at which an outline font's glyphs of codes
@@ -262,20 +350,45 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
   return std::nullopt;
 }
 
+// The sizes an outline font reads best at in nine rows, best first: large
+// enough for strokes and counters, small enough that few rows go.
+constexpr std::array<int, 4> reading_sizes = {10, 9, 11, 12};
+
+// For --fit, of the reading sizes larger than the largest that loses
+// nothing, the first at which fitting makes the fewest letters alike and
+// leaves the fewest glyphs without ink; that largest size where it is a
+// reading size itself.
+int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
+                const std::string& name, const Options& options) {
+  const int lossless = fitting_size(font, mapped, options).value_or(0);
+  std::optional<std::pair<std::size_t, int>> best;  // problems, size
+  for (const int size : reading_sizes) {
+    if (size <= lossless) continue;
+    font.draw_at(size);
+    const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
+    const std::size_t problems = result.alike.size() + result.inkless.size();
+    if (!best || problems < best->first) best = {problems, size};
+  }
+  return best ? best->second : lossless;
+}
+
 // Draws an outline font at the size asked for or else the largest that
-// loses nothing, and says which it chose.
-void choose_size(SourceFont& font, const Mapping& mapped, const std::string& name,
-                 const Options& options, std::vector<std::string>& notes) {
+// loses nothing, or with --fit the size it reads best at, and says which it
+// chose.
+void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters,
+                 const std::string& name, const Options& options, std::vector<std::string>& notes) {
   if (!font.outline()) {
     if (options.size)
       throw Failure(name + " is a bitmap font of its own size: --size is for outline fonts");
     return;
   }
   if (font.strike_selected && !options.size) return;
-  const std::optional<int> size = options.size ? options.size : fitting_size(font, mapped, options);
+  const std::optional<int> size = options.size  ? options.size
+                                  : options.fit ? size_to_fit(font, mapped, letters, name, options)
+                                                : fitting_size(font, mapped, options);
   if (!size)
     throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
-                  " to " + std::to_string(largest_size) + " (use --size and --crop)");
+                  " to " + std::to_string(largest_size) + " (use --fit)");
   font.draw_at(*size);
   if (!options.size) notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
 }
@@ -284,8 +397,9 @@ void choose_size(SourceFont& font, const Mapping& mapped, const std::string& nam
 // codes of the glyphs that lose pixels.
 struct Raster {
   fnt::Cells cells{};
-  std::string lost_vertically, lost_horizontally, lost_counts;
-  bool inked = false;  // some code 33 to 255 keeps a pixel
+  std::vector<int> lost_vertically, lost_horizontally;
+  std::vector<std::pair<int, int>> lost_counts;  // code, pixels
+  bool inked = false;                            // some code 33 to 255 keeps a pixel
 };
 
 Raster rasterize(const Layout& layout, int baseline) {
@@ -293,26 +407,37 @@ Raster rasterize(const Layout& layout, int baseline) {
   for (int code = first_code; code <= last_code; ++code) {
     const Ink& ink = layout.glyphs[code - first_code];
     const int lost_here = ink.lost(baseline);
-    const bool out_of_rows = ink.lost_rows(baseline) > 0, out_of_columns = ink.wide;
     for (std::size_t index = 0; index < Ink::window; ++index) {
       const int row = Ink::row(index, baseline);
       if (!kept_row(row) || ink.kept_columns[index] == 0) continue;
       raster.cells[code - first_code][row] |= ink.kept_columns[index];
       raster.inked |= code > first_code;
     }
-    if (out_of_rows) raster.lost_vertically += " " + label(code);
-    if (out_of_columns) raster.lost_horizontally += " " + label(code);
-    if (lost_here > 0)
-      raster.lost_counts +=
-          (raster.lost_counts.empty() ? " " : ", ") + label(code) + " " + std::to_string(lost_here);
+    if (ink.lost_rows(baseline) > 0) raster.lost_vertically.push_back(code);
+    if (ink.wide) raster.lost_horizontally.push_back(code);
+    if (lost_here > 0) raster.lost_counts.emplace_back(code, lost_here);
   }
   return raster;
 }
 
-// Why glyphs lose rows, and what can help: a baseline row that loses
-// nothing, where there is one; else, with the numbers, --crop, or a smaller
-// size for an outline font.
-std::string vertical_refusal(const Layout& layout, const std::string& losing, SourceFont& font,
+// The codes without a glyph are listed as far as this many characters.
+constexpr std::size_t missing_width = 160;
+
+// How many pixels each glyph lost, the first few and a count of the rest.
+constexpr std::size_t shown_counts = 12;
+std::string cropped(const std::vector<std::pair<int, int>>& counts) {
+  std::string text = "Pixels cropped:";
+  for (std::size_t n = 0; n < std::min(counts.size(), shown_counts); ++n)
+    text += (n > 0 ? ", " : " ") + label(counts[n].first) + " " + std::to_string(counts[n].second);
+  if (counts.size() > shown_counts)
+    text += " and " + std::to_string(counts.size() - shown_counts) + " more glyphs";
+  return text;
+}
+
+// Why glyphs lose rows, and what helps, --fit first: a baseline row from 2
+// to 10 that loses nothing, where there is one; else, with the numbers,
+// --crop, or a smaller size for an outline font.
+std::string vertical_refusal(const Layout& layout, const std::vector<int>& losing, SourceFont& font,
                              const Mapping& mapped, const Options& options) {
   std::optional<int> top, bottom;
   int top_code = first_code, bottom_code = first_code;
@@ -322,21 +447,46 @@ std::string vertical_refusal(const Layout& layout, const std::string& losing, So
     if (!top || *ink.top < *top) top = ink.top, top_code = code;
     if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
   }
-  const std::string refusal = "Glyphs would lose pixels outside rows 2 to 10:" + losing;
+  const std::string refusal = "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing);
   const int rows = *bottom - *top + 1;
   const int kept = last_kept_row - first_kept_row + 1;
-  if (rows <= kept) {
-    const int row = std::clamp(preferred_baseline, first_kept_row - *top, last_kept_row - *bottom);
-    return refusal + " (use --baseline " + std::to_string(row) + " or --crop)";
-  }
-  std::string advice = "--crop";
+  // The baseline rows that keep every row, of those --baseline takes.
+  const int lowest = std::max(first_kept_row, first_kept_row - *top);
+  const int highest = std::min(last_kept_row, last_kept_row - *bottom);
+  if (lowest <= highest)
+    return refusal + " (use --fit, --baseline " +
+           std::to_string(std::clamp(preferred_baseline, lowest, highest)) + " or --crop)";
+  std::string advice = "--fit or --crop";
   if (font.outline())
     if (const auto size =
             fitting_size(font, mapped, options, options.size.value_or(largest_size) - 1))
-      advice += ", or --size " + std::to_string(*size) + " or less";
+      advice = "--fit, --crop, or --size " + std::to_string(*size);
+  if (rows <= kept) return refusal + " (use " + advice + ")";
   return refusal + ": the glyphs span " + std::to_string(rows) + " rows, from the top of " +
-         label(top_code) + " to the bottom of " + label(bottom_code) + "; " + std::to_string(kept) +
-         " are kept (use " + advice + ")";
+         label(top_code) + " to the bottom of " + label(bottom_code) + " (use " + advice + ")";
+}
+
+// The code pages tried for a font with no ink in the one asked for: the
+// common one-byte code pages, Western first.
+constexpr std::array<const char*, 18> common_codepages = {
+    "CP1252", "ISO-8859-1", "ISO-8859-15", "CP437",      "CP850",  "ISO-8859-2",
+    "CP1250", "ISO-8859-5", "CP1251",      "KOI8-R",     "CP866",  "ISO-8859-7",
+    "CP1253", "ISO-8859-6", "CP1256",      "ISO-8859-8", "CP1255", "TIS-620"};
+
+// A common code page in which some code 33 to 255 has a glyph with ink.
+std::optional<std::string> inked_codepage(const SourceFont& font, const std::string& name,
+                                          const Options& options, int shift) {
+  for (const char* candidate : common_codepages) {
+    if (candidate == options.codepage) continue;
+    const std::optional<Codepage> page = codepage(candidate);
+    if (!page) continue;
+    std::vector<std::string> ignored;
+    const Layout layout = lay_out(font, source_codes(font, page->characters, name, ignored), shift);
+    if (std::any_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+                    [](const Ink& glyph) { return !glyph.empty(); }))
+      return candidate;
+  }
+  return std::nullopt;
 }
 
 // Which baseline row the font has, and where it comes from.
@@ -352,6 +502,8 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 }  // namespace
 
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
+  if (options.fit && options.crop)
+    throw Failure("--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
   const std::optional<Codepage> wanted = codepage(options.codepage);
   if (!wanted) throw Failure("Unknown code page " + options.codepage);
   if (!wanted->one_byte)
@@ -359,29 +511,50 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
                   " is not a one-byte code page (iconv -l lists the code pages)");
   Prepared prepared;
   const Mapping mapped = source_codes(font, wanted->characters, name, prepared.notes);
+  const Letters letters = letters_of(wanted->characters);
   const int shift = console_baseline_shift(font, name, options);
-  choose_size(font, mapped, name, options, prepared.notes);
+  choose_size(font, mapped, letters, name, options, prepared.notes);
   const Layout layout = lay_out(font, mapped, shift);
   if (std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
-                  [](const Ink& glyph) { return glyph.empty(); }))
-    throw Failure(name + " has no glyph with ink for any code from 33 to 255 of " +
-                  options.codepage);
+                  [](const Ink& glyph) { return glyph.empty(); })) {
+    const std::string refusal =
+        name + " has no glyph with ink for any code from 33 to 255 of " + options.codepage;
+    if (const auto other = inked_codepage(font, name, options, shift))
+      throw Failure(refusal + " (use --codepage " + *other + ")");
+    throw Failure(refusal);
+  }
   // A source's own row is kept where it is one of the rows a baseline may take.
   const std::optional<int> own_row =
       font.baseline_row && kept_row(*font.baseline_row) ? font.baseline_row : std::nullopt;
-  const int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(layout.glyphs)));
-  const Raster raster = rasterize(layout, baseline);
+  int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(layout.glyphs)));
+  Raster raster = rasterize(layout, baseline);
+  std::vector<std::string> fitting;
+  if (options.fit && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty())) {
+    // Where the rows fit as they are, they stay where they are.
+    Options fixed = options;
+    if (raster.lost_vertically.empty()) fixed.baseline = baseline;
+    const fit::Result result = fit_glyphs(font, mapped, shift, letters, fixed, name);
+    baseline = result.baseline;
+    raster = Raster{};
+    raster.cells = result.cells;
+    raster.inked = std::any_of(result.cells.begin() + 1, result.cells.end(), [](const auto& cell) {
+      return std::ranges::any_of(cell, [](std::uint8_t row) { return row != 0; });
+    });
+    fitting = fit::notes(result);
+  }
   if (!options.crop && !raster.lost_vertically.empty())
     throw Failure(vertical_refusal(layout, raster.lost_vertically, font, mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
-    throw Failure("Glyphs would lose pixels outside columns 0 to 7:" + raster.lost_horizontally +
-                  " (use --crop)");
+    throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
+                  fit::few(raster.lost_horizontally) + " (use --fit or --crop)");
   if (!raster.inked)
     throw Failure(name + " keeps no ink in rows 2 to 10 for any code from 33 to 255");
   for (std::string& note : font.reading_notes()) prepared.notes.push_back(std::move(note));
   prepared.notes.push_back(baseline_note(baseline, font, options));
-  if (!raster.lost_counts.empty()) prepared.notes.push_back("Pixels cropped:" + raster.lost_counts);
-  if (!layout.missing.empty()) prepared.notes.push_back("No glyph, left blank:" + layout.missing);
+  for (std::string& note : fitting) prepared.notes.push_back(std::move(note));
+  if (!raster.lost_counts.empty()) prepared.notes.push_back(cropped(raster.lost_counts));
+  if (!layout.missing.empty())
+    prepared.notes.push_back("No glyph, left blank: " + fit::few(layout.missing, missing_width));
   prepared.cells = raster.cells;
   prepared.facts = {.face = font.family, .codepage = options.codepage, .ascent = baseline + 1};
   // An FNT font names a face; one of a source that names none is fontprep's.
@@ -391,8 +564,59 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   return prepared;
 }
 
+namespace {
+
 // CPU seconds spent finding which of several fonts convert as they are.
 constexpr double trying_budget = 2;
+
+// The CPU time this process and the children it waited for have taken.
+double cpu_seconds_with_children() {
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  return cpu_seconds() + static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+         static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+}
+
+bool converts_here(const SourceBytes& bytes, const std::string& name, const Options& one) {
+  try {
+    const std::unique_ptr<SourceFont> font = open_font(bytes, name, one.strike);
+    prepare(*font, name, one);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Whether one font of several converts without loss, tried in a child
+// process: a font whose hinting passes its limit ends the child, and is one
+// that does not convert, instead of ending the run before the listing.
+bool converts_without_loss(const SourceBytes& bytes, const std::string& name, const Options& one) {
+  const pid_t child = fork();
+  if (child < 0) return converts_here(bytes, name, one);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    _exit(converts_here(bytes, name, one) ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The listing of several fonts, whose advice leads to a font in one step:
+// where none is known to convert as it is, --fit with the one picked.
+std::string listing(const SeveralFonts& several, const std::string& fitting, bool none) {
+  std::string line = several.listing(fitting);
+  constexpr std::string_view pick = " (pick one with --strike)";
+  if (none && line.ends_with(pick))
+    line.replace(line.size() - pick.size(), pick.size(), " (pick one with --strike N --fit)");
+  return line;
+}
+
+}  // namespace
 
 Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
                  const Options& options) {
@@ -403,25 +627,29 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     const std::unique_ptr<SourceFont> font = open_font(bytes, name, options.strike);
     return prepare(*font, name, options);
   } catch (const SeveralFonts& several) {
+    // --size draws a font of strikes and outlines from its outlines.
+    if (several.kind == "sizes" && options.size && !options.strike) {
+      const std::unique_ptr<SourceFont> font = open_font(bytes, name, 1);
+      if (font->outline()) return prepare(*font, name, options);
+    }
     // Says which of them convert as they are, of as many as a few seconds
     // try: a hostile font may take one or two.
     std::string fitting;
-    const double start = cpu_seconds();
+    const double start = cpu_seconds_with_children();
     std::size_t tried = 0;
-    for (; tried < several.items.size() && cpu_seconds() - start <= trying_budget; ++tried) {
+    for (; tried < several.items.size() && cpu_seconds_with_children() - start <= trying_budget;
+         ++tried) {
       Options one = options;
       one.strike = static_cast<int>(tried + 1);
       one.crop = false;
-      try {
-        const std::unique_ptr<SourceFont> font = open_font(bytes, name, one.strike);
-        prepare(*font, name, one);
+      one.fit = false;
+      if (converts_without_loss(bytes, name, one))
         fitting += (fitting.empty() ? "" : ", ") + std::to_string(*one.strike);
-      } catch (const Failure&) {
-      }
     }
+    const bool none = fitting.empty();
     if (tried < several.items.size())
       fitting = (fitting.empty() ? "none" : fitting) + " of the first " + std::to_string(tried);
-    throw Failure(several.listing(fitting));
+    throw Failure(listing(several, fitting, none));
   }
 }
 

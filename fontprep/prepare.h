@@ -23,6 +23,7 @@ struct Options {
   std::string codepage = "CP1252";
   std::optional<int> baseline{};  // row B, 2 to 10; chosen when not given
   bool crop = false;              // drop pixels outside the kept rows and columns
+  bool fit = false;               // keep the rows and columns that carry the glyphs instead
   std::optional<int> strike{};    // which font or size of a source of several, from 1
   std::optional<int> size{};      // pixels high to draw an outline font; chosen when not given
 };
@@ -37,7 +38,8 @@ struct Prepared {
 
 // Makes the FNT font of `font`, read from the source `name`; an outline font
 // is drawn at the size asked for, or else the largest at which the glyphs of
-// codes 33 to 255 lose no pixel. Throws Failure.
+// codes 33 to 255 lose no pixel, or with --fit the size it reads best at.
+// Throws Failure.
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options);
 
 // Reads the source bytes of file `name` and prepares its font: fontprep's

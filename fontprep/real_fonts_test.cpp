@@ -621,6 +621,18 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       fontprep(dir, {"--strike", "3", "twice.ttf", "made"}),
       (kit::Outcome{.err = "twice.ttf holds 2 sizes: there is no size 3 to pick with --strike\n",
                     .status = 1}));
+  // --size draws a font of strikes and outlines at that size, as it draws
+  // a font of one strike, instead of listing the strikes again.
+  ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "struck.ttf", "sized"}).status, 0);
+  ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "twice.ttf", "twice"}).status, 0);
+  EXPECT_EQ(dir.read("twice.fnt"), dir.read("sized.fnt"));
+  // A collection whose second font's hinting runs past its limit still
+  // lists its fonts, that one as not converting.
+  dir.write("bomb.ttc", original.collection(2, longer_endless));
+  EXPECT_EQ(fontprep(dir, {"bomb.ttc", "made"}),
+            (kit::Outcome{.err = "bomb.ttc holds 2 fonts: 1 Regular, 2 Regular; without loss: 1 "
+                                 "(pick one with --strike)\n",
+                          .status = 1}));
 
   // A collection lists 20 of its fonts and counts the rest, and any one of
   // them can be picked: here the last is the one whose hinting fails.
@@ -656,7 +668,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   const int count = std::atoi(slow_listing.err.c_str() + count_at);
   EXPECT_TRUE(count > 0 && count < 20) << slow_listing.err;
   EXPECT_EQ(slow_listing.err.substr(count_at),
-            std::to_string(count) + " (pick one with --strike)\n");
+            std::to_string(count) + " (pick one with --strike N --fit)\n");
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
@@ -714,7 +726,7 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   EXPECT_EQ(unpicked.err, font +
                               " holds 9 sizes: 1 12 px, 2 14 px, 3 16 px, 4 18 px, 5 20 px, 6 22 "
                               "px, 7 24 px, 8 28 px, 9 32 px; without loss: none (pick one with "
-                              "--strike)\n");
+                              "--strike N --fit)\n");
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
@@ -738,14 +750,16 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   EXPECT_EQ(fontprep(dir, {sserife, "made"}),
             (kit::Outcome{.err = sserife +
                                  " holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: none "
-                                 "(pick one with --strike)\n",
+                                 "(pick one with --strike N --fit)\n",
                           .status = 1}));
   EXPECT_EQ(fontprep(dir, {cvgasys, "made"}),
             (kit::Outcome{.err = cvgasys +
                                  " holds 2 fonts: 1 16 px (Regular, weight 700, charset 136), 2 16 "
                                  "px (Regular, weight 700, CP1252); without loss: none (pick one "
-                                 "with --strike)\n",
+                                 "with --strike N --fit)\n",
                           .status = 1}));
+  // Which the advice leads to a font with.
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", sserife, "made"}).status, 0);
   // Counted from 1, whatever asks.
   try {
     fontprep::convert(bytes_of_file(sserife), "sserife.fon", {.strike = 0});
@@ -768,14 +782,12 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
   kit::Scratch dir;
   const kit::Outcome outcome = fontprep(dir, {"--size", "20", dejavu_mono, "made"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(outcome.err.ends_with(" are kept (use --crop, or --size 8 or less)\n"))
-      << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with(" (use --fit, --crop, or --size 8)\n")) << outcome.err;
   EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
   // On row 2 no size from the smallest up keeps the letters.
   EXPECT_EQ(
       fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}),
-      (kit::Outcome{.err = dejavu_mono + " loses pixels at every size from 4 to 32 (use --size and "
-                                         "--crop)\n",
+      (kit::Outcome{.err = dejavu_mono + " loses pixels at every size from 4 to 32 (use --fit)\n",
                     .status = 1}));
 }
 
@@ -821,14 +833,15 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
             0);
   const kit::Outcome made = fontprep(dir, {"five-8.fnt", "five"});
   ASSERT_EQ(made.status, 0) << made.err;
-  // FontForge's FNT font is of CP1252, of which ISO 8859-1 lacks 0x80 to 0x9F.
+  // FontForge's FNT font is of CP1252, of which ISO 8859-1 lacks 0x80 to 0x9F;
+  // the note names as many as its line holds.
   std::string blank = "No glyph, left blank: 0x7F";
-  for (int code = 0x80; code <= 0x9F; ++code) {
+  for (int code = 0x80; code <= 0x9E; ++code) {
     char hex[8];
     std::snprintf(hex, sizeof hex, " 0x%02X", code);
     blank += hex;
   }
-  EXPECT_NE(made.err.find(blank + "\n"), std::string::npos) << made.err;
+  EXPECT_NE(made.err.find(blank + " and 1 more\n"), std::string::npos) << made.err;
   ASSERT_EQ(fontprep(dir, {"--codepage", "ISO-8859-1", source, "direct"}).status, 0);
   const std::vector<std::uint8_t> from_fnt = bytes_of_file(dir.path() / "five.fnt");
   const std::vector<std::uint8_t> direct = bytes_of_file(dir.path() / "direct.fnt");
@@ -836,6 +849,53 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
     if (code >= 0x7F && code <= 0x9F) continue;
     EXPECT_EQ(fnt::cell(from_fnt, code), fnt::cell(direct, code)) << code;
   }
+}
+
+// Fonts taller or wider than the cell read with --fit: every letter and
+// digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
+// accented capitals 0xC0 to 0xC5 from A and from each other; the note says
+// which rows were kept, and no line is longer than 200 characters. A font
+// that fits is the same font with --fit.
+TEST(RealFonts, FitMakesLargeFontsRead) {
+  const std::string truetype = "/usr/share/fonts/truetype/";
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {console + "Lat15-Terminus16.psf.gz", "console-setup-linux"},
+      {console + "Lat15-VGA16.psf.gz", "console-setup-linux"},
+      {console + "Lat15-Fixed16.psf.gz", "console-setup-linux"},
+      {misc + "9x15.pcf.gz", "xfonts-base"},
+      {misc + "10x20.pcf.gz", "xfonts-base"},
+      {truetype + "dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+      {truetype + "liberation/LiberationSerif-Regular.ttf", "fonts-liberation"},
+  };
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    const kit::Outcome outcome = fontprep(dir, {"--fit", font, "made"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nRows kept: "), std::string::npos) << outcome.err;
+    for (std::size_t start = 0, end; (end = outcome.err.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      EXPECT_LE(end - start, 200u) << outcome.err.substr(start, end - start);
+    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
+    std::map<fnt::Cell, int> letters;
+    std::string codes;
+    for (char c = 'A'; c <= 'Z'; ++c) codes += c;
+    for (char c = 'a'; c <= 'z'; ++c) codes += c;
+    for (char c = '0'; c <= '9'; ++c) codes += c;
+    for (int code = 0xC0; code <= 0xC5; ++code) codes += static_cast<char>(code);
+    for (const char c : codes) {
+      const int code = static_cast<unsigned char>(c);
+      const auto [other, added] = letters.try_emplace(fnt::cell(made, code).value(), code);
+      EXPECT_TRUE(added) << "0x" << std::hex << code << " looks like 0x" << other->second;
+    }
+  }
+  const std::string vga8 = console + "Lat15-VGA8.psf.gz";
+  if (const std::string why = missing_font(vga8, "console-setup-linux"); !why.empty())
+    GTEST_SKIP() << why;
+  const kit::Outcome plain = fontprep(dir, {vga8, "plain"});
+  EXPECT_EQ(fontprep(dir, {"--fit", vga8, "fitted"}), plain);
+  EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
 }
 
 }  // namespace

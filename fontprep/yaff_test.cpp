@@ -487,10 +487,11 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
                                  "paper (.)\n",
                           .status = 1}));
   EXPECT_EQ(dir.read("again.yaff"), "kept");
-  EXPECT_EQ(run({"--yaff", "hand.yaff", ""}).err,
-            "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
-            "NAME] [--baseline ROW] [--crop] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
-            "fontprep --check FONT\n");
+  EXPECT_EQ(
+      run({"--yaff", "hand.yaff", ""}).err,
+      "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
+      "NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
+      "fontprep --check FONT\n");
 }
 
 // A source that names no family (a console font, a yaff without one) gives

@@ -1,0 +1,497 @@
+#include "fit.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "bytes.h"
+
+namespace fontprep::fit {
+namespace {
+
+using Cost = long long;
+constexpr Cost impossible = std::numeric_limits<Cost>::max() / 4;
+
+// The rows all glyphs share are chosen for the printable ASCII signs, the
+// small letters most, then capitals and digits: they are most of any text.
+// The others keep rows of their own where those serve them better.
+constexpr int first_ascii = '!' - fnt::first_code;
+constexpr int last_ascii = '~' - fnt::first_code;
+constexpr int small_letter_weight = 32;
+constexpr int letter_weight = 8;
+constexpr int sign_weight = 4;
+constexpr int other_weight = 0;
+// A glyph that lost all its ink, in a round of choosing, weighs this much
+// more in the next; a row dropped where two letters made alike differ costs
+// as much as this many pixels.
+constexpr int inkless_boost = 64;
+constexpr Cost pair_penalty = 1024;
+// What n lines of a glyph's ink dropped together cost beyond their pixels,
+// n squared times this.
+constexpr Cost squash_weight = 1;
+// The rows below the baseline kept for the descenders of g, p, q and y.
+constexpr int most_descender_rows = 2;
+// The letters a letter with rows of its own is kept apart from, at most.
+constexpr std::size_t most_twins = 3;
+constexpr int rounds = 6;
+
+// One glyph's lines over the range chosen from, with an empty line before
+// the first and after the last, which stand for "no kept neighbour".
+struct Lines {
+  std::vector<Line> at;
+  Cost weight;
+};
+
+// The pixels of line d that neither kept neighbour a nor b repeats.
+inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
+  return static_cast<int>((at[d] & ~(at[a] | at[b])).count());
+}
+
+// Which `count` of lines 1 to n to keep, given the glyphs' lines: what a
+// dropped line loses depends only on the nearest kept lines either side of
+// it, so the best choice is found line by line over (line, last line kept)
+// instead of over every set of lines. A line `forced`, where given, is kept,
+// as the `forced_index`th, where that is given too, and with at least
+// `after_forced` lines kept after it.
+std::vector<int> choose(const std::vector<Lines>& glyphs,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
+                        int count, std::optional<int> forced, std::optional<int> forced_index,
+                        int after_forced = 0) {
+  const int ends = n + 2;
+  // The cost of keeping a and b with every line between them dropped.
+  std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
+  const auto at = [&](int a, int b) -> Cost& {
+    return between[static_cast<std::size_t>(a * ends + b)];
+  };
+  std::vector<std::vector<Line>> differences;
+  for (const auto& [first, second] : pairs) {
+    std::vector<Line> difference(static_cast<std::size_t>(ends));
+    for (int line = 0; line < ends; ++line)
+      difference[line] = glyphs[first].at[line] ^ glyphs[second].at[line];
+    differences.push_back(std::move(difference));
+  }
+  std::vector<const Lines*> weighing;  // the glyphs of some weight and ink
+  for (const Lines& glyph : glyphs)
+    if (glyph.weight > 0 &&
+        std::ranges::any_of(glyph.at, [](const Line& line) { return line.any(); }))
+      weighing.push_back(&glyph);
+  // For each of those, how many of its lines to each have ink.
+  std::vector<std::vector<int>> inked_lines;
+  for (const Lines* glyph : weighing) {
+    std::vector<int>& counts = inked_lines.emplace_back(1, 0);
+    for (const Line& line : glyph->at) counts.push_back(counts.back() + (line.any() ? 1 : 0));
+  }
+  // By line, those with ink in it: only they lose pixels when it goes.
+  std::vector<std::vector<const Lines*>> inked_at(static_cast<std::size_t>(ends));
+  for (const Lines* glyph : weighing)
+    for (int line = 1; line <= n; ++line)
+      if (glyph->at[line].any()) inked_at[line].push_back(glyph);
+  for (int a = 0; a <= n; ++a)
+    for (int b = a + 1; b <= n + 1; ++b) {
+      if (forced && a < *forced && *forced < b) continue;
+      Cost cost = 0;
+      for (int d = a + 1; d < b; ++d) {
+        // A line cut off above the first kept or below the last loses all
+        // its pixels: the kept ones stand for those between them only.
+        const int above = b == n + 1 ? 0 : a, below = a == 0 ? n + 1 : b;
+        for (const Lines* glyph : inked_at[d])
+          cost += glyph->weight * unrepeated(glyph->at, d, above, below);
+        for (const std::vector<Line>& difference : differences)
+          if (difference[d].any()) cost += pair_penalty;
+      }
+      // Lines of ink dropped together squash a glyph more than lines
+      // dropped apart, where the kept lines either side are its own.
+      if (a > 0 && b <= n)
+        for (std::size_t glyph = 0; glyph < weighing.size(); ++glyph) {
+          const Cost dropped = inked_lines[glyph][b] - inked_lines[glyph][a + 1];
+          cost += weighing[glyph]->weight * squash_weight * dropped * dropped;
+        }
+      at(a, b) = cost;
+    }
+  // best[c][b]: the least cost of lines 0 to b with c lines kept, b the last.
+  const auto index = [&](int c, int b) { return static_cast<std::size_t>(c * ends + b); };
+  std::vector<Cost> best(static_cast<std::size_t>((count + 1) * ends), impossible);
+  std::vector<int> previous(best.size(), 0);
+  best[index(0, 0)] = 0;
+  for (int c = 1; c <= count; ++c)
+    for (int b = 1; b <= n; ++b) {
+      if (b == forced && ((forced_index && c != *forced_index + 1) || c > count - after_forced))
+        continue;
+      for (int a = c == 1 ? 0 : 1; a < b; ++a) {
+        const Cost cost = best[index(c - 1, a)] + at(a, b);
+        if (cost < best[index(c, b)]) best[index(c, b)] = cost, previous[index(c, b)] = a;
+      }
+    }
+  int last = 1;
+  Cost least = impossible * 2;
+  for (int b = 1; b <= n; ++b)
+    if (const Cost cost = best[index(count, b)] + at(b, n + 1); cost < least)
+      least = cost, last = b;
+  std::vector<int> kept(static_cast<std::size_t>(count));
+  for (int c = count; c >= 1; --c) {
+    kept[static_cast<std::size_t>(c - 1)] = last;
+    last = previous[index(c, last)];
+  }
+  return kept;
+}
+
+// The pixels of a glyph's lines 1 to n that no kept line repeats, the kept
+// lines given in order.
+int loss(const std::vector<Line>& at, std::span<const int> kept) {
+  int lost = 0;
+  const int n = static_cast<int>(at.size()) - 2;
+  std::size_t next = 0;  // the first kept line below the line looked at
+  for (int line = 1; line <= n; ++line) {
+    while (next < kept.size() && kept[next] < line) ++next;
+    if (next < kept.size() && kept[next] == line) continue;
+    // Cut off above the first kept line or below the last: all lost.
+    const bool inside = next > 0 && next < kept.size();
+    const int above = inside ? kept[next - 1] : 0;
+    const int below = inside ? kept[next] : n + 1;
+    lost += unrepeated(at, line, above, below);
+  }
+  return lost;
+}
+
+// A glyph narrowed to the cell: each row's 8 kept columns, MSB first, from
+// row `top`.
+struct Narrow {
+  int top = 0;
+  std::vector<std::uint8_t> rows;
+  std::uint8_t row(int dy) const {
+    const int index = dy - top;
+    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[index] : 0;
+  }
+};
+
+Narrow narrow(const Drawing& drawing, bool wide, std::span<const int> columns) {
+  Narrow narrowed{drawing.top, {}};
+  for (const Line& line : drawing.rows) {
+    std::uint8_t bits = 0;
+    for (int x = 0; x < kept_columns; ++x) {
+      const int source = wide ? columns[x] - drawing.left : x - drawing.left;
+      if (source >= 0 && source < most_lines && line[source]) bits |= 0x80 >> x;
+    }
+    narrowed.rows.push_back(bits);
+  }
+  return narrowed;
+}
+
+// The rows from `low` to `high` of a narrowed glyph as lines 1 to n.
+std::vector<Line> row_lines(const Narrow& glyph, int low, int high) {
+  std::vector<Line> lines(static_cast<std::size_t>(high - low + 3));
+  for (int dy = low; dy <= high; ++dy) lines[dy - low + 1] = Line(glyph.row(dy));
+  return lines;
+}
+
+// Rows of the baseline's frame to lines from `low`, and back.
+std::vector<int> to_lines(std::span<const int> rows, int low) {
+  std::vector<int> lines;
+  for (const int row : rows) lines.push_back(row - low + 1);
+  return lines;
+}
+std::vector<int> to_rows(std::span<const int> lines, int low) {
+  std::vector<int> rows;
+  for (const int line : lines) rows.push_back(line - 1 + low);
+  return rows;
+}
+
+struct Span {
+  int low, high;
+};
+
+// The rows a drawing's ink spans.
+Span rows_of(const Drawing& drawing) {
+  return {drawing.top, drawing.top + static_cast<int>(drawing.rows.size()) - 1};
+}
+
+// The outcome of one choice of rows, and how good it is.
+struct Attempt {
+  Result result;
+  std::size_t problems = 0;  // letters made alike and glyphs left inkless
+  Cost cost = 0;
+};
+
+}  // namespace
+
+std::string few(std::span<const int> codes, std::size_t width) {
+  std::string text;
+  std::size_t shown = 0;
+  for (; shown < codes.size(); ++shown) {
+    const std::string label(util::byte_label(static_cast<std::uint8_t>(codes[shown])).view());
+    if (shown > 0 && text.size() + 1 + label.size() > width) break;
+    text += (shown > 0 ? " " : "") + label;
+  }
+  if (shown < codes.size()) text += " and " + std::to_string(codes.size() - shown) + " more";
+  return text;
+}
+
+std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
+                          std::span<const bool, glyphs> letters, std::optional<int> baseline) {
+  Result base;
+  std::optional<Span> all;
+  for (const Drawing& drawing : drawings)
+    if (!drawing.empty()) {
+      const Span span = rows_of(drawing);
+      all = all ? Span{std::min(all->low, span.low), std::max(all->high, span.high)} : span;
+    }
+  if (!all) all = Span{0, 0};
+  if (all->high - all->low >= most_lines) return std::nullopt;
+  base.top = all->low;
+  base.bottom = all->high;
+
+  // Columns first: the same columns of every glyph too wide for the cell.
+  std::vector<bool> wide(glyphs, false);
+  std::optional<Span> wide_span;
+  for (int code = 0; code < glyphs; ++code) {
+    const Drawing& drawing = drawings[code];
+    if (drawing.empty() || (drawing.left >= 0 && drawing.left + drawing.width <= kept_columns))
+      continue;
+    wide[code] = true;
+    base.wide.push_back(code + fnt::first_code);
+    const Span span{drawing.left, drawing.left + drawing.width - 1};
+    wide_span = wide_span
+                    ? Span{std::min(wide_span->low, span.low), std::max(wide_span->high, span.high)}
+                    : span;
+  }
+  if (wide_span && wide_span->high - wide_span->low >= most_lines) return std::nullopt;
+  if (wide_span) {
+    base.left = wide_span->low;
+    base.right = wide_span->high;
+    const int n = wide_span->high - wide_span->low + 1;
+    std::vector<Lines> columns;
+    for (int code = 0; code < glyphs; ++code) {
+      if (!wide[code]) continue;
+      const Drawing& drawing = drawings[code];
+      Lines lines{std::vector<Line>(static_cast<std::size_t>(n + 2)),
+                  letters[code] ? letter_weight : sign_weight};
+      for (std::size_t row = 0; row < drawing.rows.size(); ++row)
+        for (int x = 0; x < drawing.width; ++x)
+          if (drawing.rows[row][x])
+            lines.at[drawing.left + x - wide_span->low + 1].set(drawing.top +
+                                                                static_cast<int>(row) - all->low);
+      columns.push_back(std::move(lines));
+    }
+    base.columns = to_rows(choose(columns, {}, n, kept_columns, {}, {}), wide_span->low);
+  }
+  std::vector<Narrow> narrowed;
+  for (int code = 0; code < glyphs; ++code)
+    narrowed.push_back(narrow(drawings[code], wide[code], base.columns));
+
+  // Then rows: the same for every glyph, chosen from the rows the ASCII
+  // letters and digits span, the baseline row among them, over at least the
+  // nine rows the cell keeps.
+  std::optional<Span> letter_span;
+  for (int code = first_ascii; code <= last_ascii; ++code)
+    if (letters[code] && !drawings[code].empty()) {
+      const Span span = rows_of(drawings[code]);
+      letter_span = letter_span ? Span{std::min(letter_span->low, span.low),
+                                       std::max(letter_span->high, span.high)}
+                                : span;
+    }
+  const Span chosen_from = letter_span.value_or(*all);
+  const std::optional<int> baseline_index =
+      baseline ? std::optional(*baseline - first_cell_row) : std::nullopt;
+  int low = std::min(chosen_from.low, 0), high = std::max(chosen_from.high, 0);
+  if (baseline_index) {
+    low = std::min(low, -*baseline_index);
+    high = std::max(high, kept_rows - 1 - *baseline_index);
+  }
+  high = std::max(high, low + kept_rows - 1);
+  const int n = high - low + 1;
+  std::vector<Lines> rows;
+  for (int code = 0; code < glyphs; ++code) {
+    const bool ascii = code >= first_ascii && code <= last_ascii;
+    const bool small = code >= 'a' - fnt::first_code && code <= 'z' - fnt::first_code;
+    const int weight = !ascii          ? other_weight
+                       : small         ? small_letter_weight
+                       : letters[code] ? letter_weight
+                                       : sign_weight;
+    rows.push_back({row_lines(narrowed[code], low, high), weight});
+  }
+  const int baseline_line = 1 - low;
+  // Descenders keep a row or two below the baseline, where letters have them.
+  const int descender_rows =
+      baseline_index ? 0 : std::clamp(chosen_from.high, 0, most_descender_rows);
+
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  // The glyphs as the rows `kept` (lines from `low`) make them; signs keep
+  // rows of their own only with `signs`, once the shared rows are chosen:
+  // they make no letters alike.
+  const auto make = [&](const std::vector<int>& kept, bool signs) {
+    Attempt attempt{base, 0, 0};
+    Result& result = attempt.result;
+    const auto baseline_at = std::ranges::find(kept, baseline_line) - kept.begin();
+    result.baseline = first_cell_row + static_cast<int>(baseline_at);
+    result.rows = to_rows(kept, low);
+    std::vector<std::vector<int>> chosen(glyphs, result.rows);
+    const auto draw_cell = [&](int code) {
+      fnt::Cell& cell = result.cells[code];
+      for (int index = 0; index < kept_rows; ++index)
+        cell[first_cell_row + index] = narrowed[code].row(chosen[code][index]);
+    };
+    for (int code = 0; code < glyphs; ++code) draw_cell(code);
+    // The letters and digits by their cells, as the shared rows make them.
+    std::multimap<fnt::Cell, int> letter_cells;
+    for (int code = 0; code < glyphs; ++code)
+      if (letters[code]) letter_cells.emplace(result.cells[code], code);
+    // Another letter or digit drawn otherwise that `code` looks the same as.
+    const auto alike = [&](int code) -> std::optional<int> {
+      const auto [first, last] = letter_cells.equal_range(result.cells[code]);
+      for (auto other = first; other != last; ++other)
+        if (drawings[other->second] != drawings[code]) return other->second;
+      return std::nullopt;
+    };
+    // Says that `code`, whose cell was `before`, keeps rows of its own.
+    const auto take_own = [&](int code, const fnt::Cell& before) {
+      if (std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
+        result.own_rows.push_back(code + fnt::first_code);
+      if (!letters[code]) return;
+      const auto [first, last] = letter_cells.equal_range(before);
+      for (auto entry = first; entry != last; ++entry)
+        if (entry->second == code) {
+          letter_cells.erase(entry);
+          break;
+        }
+      letter_cells.emplace(result.cells[code], code);
+    };
+    for (int code = 0; code < glyphs; ++code) {
+      const Narrow& glyph = narrowed[code];
+      if (glyph.rows.empty()) continue;
+      // The glyph's rows and the shared ones, as lines of its own.
+      const Span own{
+          std::min(glyph.top, result.rows.front()),
+          std::max(glyph.top + static_cast<int>(glyph.rows.size()) - 1, result.rows.back())};
+      std::vector<Lines> lines{{row_lines(glyph, own.low, own.high), 1}};
+      const int lost = loss(lines[0].at, to_lines(result.rows, own.low));
+      attempt.cost += rows[code].weight * lost;
+      // A sign that loses pixels keeps rows of its own where those lose
+      // fewer, and a letter that the shared rows make another (the one of
+      // the two that loses pixels, or the one beyond ASCII) or leave without
+      // ink, rows that tell it apart, with its baseline where the others
+      // have theirs: accents reach above capitals, Q's tail below O.
+      const bool blank = std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; });
+      const bool beyond_ascii = code > last_ascii;
+      const std::optional<int> twin =
+          letters[code] && (beyond_ascii || lost > 0) ? alike(code) : std::optional<int>();
+      const bool needs_own = letters[code] ? twin || (beyond_ascii && blank) : signs;
+      int kept_lost = lost;
+      std::vector<std::pair<std::size_t, std::size_t>> apart;
+      // Rows of its own, chosen again apart from each letter it turns out
+      // alike, as far as a few.
+      for (std::optional<int> other = twin; (lost > 0 || other) && needs_own;) {
+        if (other) {
+          lines.push_back({row_lines(narrowed[*other], own.low, own.high), 0});
+          apart.emplace_back(0, lines.size() - 1);
+        }
+        std::vector<int> own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows,
+                                           1 - own.low, static_cast<int>(baseline_at));
+        // A sign too far below or above the rest for any rows that keep the
+        // baseline in line, such as a low _, keeps its ink out of line.
+        if (!letters[code] && std::ranges::none_of(own_kept, [&](int line) {
+              return lines[0].at[static_cast<std::size_t>(line)].any();
+            }))
+          own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows, {}, {});
+        const int own_lost = loss(lines[0].at, own_kept);
+        const fnt::Cell before = result.cells[code];
+        std::vector<int> shared = std::exchange(chosen[code], to_rows(own_kept, own.low));
+        draw_cell(code);
+        const std::optional<int> still = letters[code] ? alike(code) : std::nullopt;
+        // Rows of its own that lose less or part it from its twin, and make
+        // it alike no letter the shared rows did not.
+        const bool better = own_lost < lost || (other && still != other);
+        if (!better || (still && !twin)) {
+          chosen[code] = std::move(shared);
+          draw_cell(code);
+          break;
+        }
+        take_own(code, before);
+        kept_lost = own_lost;
+        if (!still || apart.size() >= most_twins) break;
+        other = still;
+      }
+      // Still alike another, whose own rows happen to show the same: one
+      // row moved, the move that loses least and parts them.
+      if (letters[code] && needs_own && alike(code)) {
+        const std::vector<int> current = chosen[code];
+        const fnt::Cell before = result.cells[code];
+        std::optional<std::pair<int, std::vector<int>>> moved;  // loss, rows
+        for (std::size_t index = 0; index < current.size(); ++index) {
+          if (static_cast<long>(index) == baseline_at) continue;
+          const int from = index > 0 ? current[index - 1] + 1 : own.low;
+          const int to = index + 1 < current.size() ? current[index + 1] - 1 : own.high;
+          for (int row = from; row <= to; ++row) {
+            std::vector<int> variant = current;
+            variant[index] = row;
+            chosen[code] = variant;
+            draw_cell(code);
+            if (alike(code)) continue;
+            const int variant_lost = loss(lines[0].at, to_lines(variant, own.low));
+            if (!moved || variant_lost < moved->first) moved = {variant_lost, variant};
+          }
+        }
+        chosen[code] = moved ? moved->second : current;
+        draw_cell(code);
+        if (moved) take_own(code, before), kept_lost = moved->first;
+      }
+      if (letters[code] && kept_lost > 0) result.losing.push_back(code + fnt::first_code);
+      if (std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; }))
+        result.inkless.push_back(code + fnt::first_code);
+    }
+    std::map<fnt::Cell, int> letter_of;
+    for (int code = 0; code < glyphs; ++code) {
+      if (!letters[code]) continue;
+      const auto [found, added] = letter_of.try_emplace(result.cells[code], code);
+      if (!added && drawings[found->second] != drawings[code]) {
+        result.alike.emplace_back(found->second + fnt::first_code, code + fnt::first_code);
+      }
+    }
+    attempt.problems = result.alike.size() + result.inkless.size();
+    return attempt;
+  };
+  std::optional<std::pair<Attempt, std::vector<int>>> best;
+  for (int round = 0; round < rounds; ++round) {
+    const std::vector<int> kept =
+        choose(rows, pairs, n, kept_rows, baseline_line, baseline_index, descender_rows);
+    const Attempt attempt = make(kept, false);
+    for (const int code : attempt.result.inkless)
+      rows[code - fnt::first_code].weight *= inkless_boost;
+    for (const auto& [first, second] : attempt.result.alike)
+      pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
+    // Rounds go on while they make fewer letters alike or glyphs inkless.
+    const bool better = !best || attempt.problems < best->first.problems;
+    if (better || (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
+      best = {attempt, kept};
+    if (attempt.problems == 0 || !better) break;
+  }
+  return make(best->second, true).result;
+}
+
+std::vector<std::string> notes(const Result& result) {
+  const auto numbers = [](std::span<const int> list, int from) {
+    std::string text;
+    for (const int number : list) text += " " + std::to_string(number - from);
+    return text;
+  };
+  std::vector<std::string> lines;
+  lines.push_back("Rows kept:" + numbers(result.rows, result.top) + " of 0 to " +
+                  std::to_string(result.bottom - result.top) + ", baseline under row " +
+                  std::to_string(-result.top));
+  if (!result.columns.empty())
+    lines.push_back("Columns kept:" + numbers(result.columns, result.left) + " of 0 to " +
+                    std::to_string(result.right - result.left) + ", in the glyphs wider than " +
+                    std::to_string(kept_columns) + ": " + few(result.wide));
+  if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
+  if (!result.losing.empty())
+    lines.push_back("Letters and digits that still lose pixels: " + few(result.losing));
+  std::vector<int> alike;
+  for (const auto& [first, second] : result.alike) alike.insert(alike.end(), {first, second});
+  if (!result.alike.empty()) lines.push_back("Letters and digits made alike: " + few(alike));
+  if (!result.inkless.empty())
+    lines.push_back("Glyphs that lost all their ink: " + few(result.inkless));
+  return lines;
+}
+
+}  // namespace fontprep::fit

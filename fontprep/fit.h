@@ -1,0 +1,106 @@
+// Fits glyphs larger than the cell into it by keeping rows and columns
+// rather than cutting at the edges: the same rows for every glyph, so that
+// text lines up, chosen so that letters stay apart and strokes stay.
+#ifndef FONTPREP_FIT_H
+#define FONTPREP_FIT_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fnt.h"
+
+namespace fontprep::fit {
+
+// The most rows or columns a font's glyphs may span to be fitted.
+inline constexpr int most_lines = 128;
+
+// A row or column of pixels, as many as most_lines, bit 0 first.
+class Line {
+ public:
+  constexpr Line() = default;
+  explicit constexpr Line(std::uint64_t low) : words_{low, 0} {}
+  void set(std::size_t bit) { words_[bit / 64] |= std::uint64_t{1} << bit % 64; }
+  bool operator[](std::size_t bit) const { return (words_[bit / 64] >> bit % 64 & 1) != 0; }
+  bool any() const { return (words_[0] | words_[1]) != 0; }
+  // The bits set, counted without a call: the build targets processors
+  // that may lack a population count instruction.
+  int count() const { return ones(words_[0]) + ones(words_[1]); }
+  Line operator&(const Line& other) const {
+    return {words_[0] & other.words_[0], words_[1] & other.words_[1]};
+  }
+  Line operator|(const Line& other) const {
+    return {words_[0] | other.words_[0], words_[1] | other.words_[1]};
+  }
+  Line operator^(const Line& other) const {
+    return {words_[0] ^ other.words_[0], words_[1] ^ other.words_[1]};
+  }
+  Line operator~() const { return {~words_[0], ~words_[1]}; }
+  bool operator==(const Line&) const = default;
+
+ private:
+  constexpr Line(std::uint64_t low, std::uint64_t high) : words_{low, high} {}
+  static int ones(std::uint64_t word) {
+    word -= word >> 1 & 0x5555555555555555;
+    word = (word & 0x3333333333333333) + (word >> 2 & 0x3333333333333333);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<int>(word * 0x0101010101010101 >> 56);
+  }
+  std::array<std::uint64_t, 2> words_{};
+};
+
+// The rows glyphpick keeps, 2 to 10, and the columns of the cell.
+inline constexpr int first_cell_row = 2;
+inline constexpr int kept_rows = 9;
+inline constexpr int kept_columns = fnt::cell_width;
+
+inline constexpr int glyphs = fnt::last_code - fnt::first_code + 1;
+
+// One glyph's ink: rows[i] is row top + i counted from the baseline (0 the
+// row a letter stands on, negative above it), and bit x of a row is column
+// left + x counted from the pen position. No rows: no ink.
+struct Drawing {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  std::vector<Line> rows;
+
+  bool empty() const { return rows.empty(); }
+  bool operator==(const Drawing&) const = default;
+};
+
+struct Result {
+  fnt::Cells cells{};
+  int baseline = 0;           // the cell row the baseline goes under
+  int top = 0, bottom = 0;    // the rows the glyphs span, from the baseline
+  std::vector<int> rows;      // the rows kept, from the baseline
+  int left = 0, right = 0;    // the columns the wide glyphs span
+  std::vector<int> columns;   // the columns kept of those, none if none is wide
+  std::vector<int> wide;      // the codes of the glyphs wider than the cell
+  std::vector<int> own_rows;  // the codes that keep rows of their own
+  std::vector<int> losing;    // letters and digits losing pixels no kept neighbour repeats
+  std::vector<int> inkless;   // codes whose ink is all gone
+  std::vector<std::pair<int, int>> alike;  // letters or digits made the same
+};
+
+// Fits the glyphs of codes 32 to 255 (by code - 32) into the cell;
+// `letters` says which are letters or digits, to be kept apart. The
+// baseline goes under cell row `baseline` where given. Nullopt where the
+// glyphs span more than most_lines rows, or the wide ones more columns.
+std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
+                          std::span<const bool, glyphs> letters, std::optional<int> baseline);
+
+// The lines that say what fit() did, each within 200 characters.
+std::vector<std::string> notes(const Result& result);
+
+// "a b c and 12 more": as many of a list of codes as `width` characters
+// hold, and a count of the rest, so that a line naming glyphs stays short.
+inline constexpr std::size_t listed_width = 40;
+std::string few(std::span<const int> codes, std::size_t width = listed_width);
+
+}  // namespace fontprep::fit
+
+#endif

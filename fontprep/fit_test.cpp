@@ -1,0 +1,210 @@
+// Tests of choosing the rows and columns of glyphs larger than the cell.
+#include "fit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fontprep::fit::Drawing;
+using fontprep::fit::glyphs;
+
+// A glyph drawn as rows of "#" and ".", its last row `bottom` rows below
+// the baseline (0: on it), its first column at the pen position.
+Drawing drawn(const std::vector<std::string>& rows, int bottom = 0) {
+  Drawing drawing;
+  drawing.top = bottom - static_cast<int>(rows.size()) + 1;
+  for (const std::string& row : rows) {
+    fontprep::fit::Line& line = drawing.rows.emplace_back();
+    for (std::size_t x = 0; x < row.size(); ++x)
+      if (row[x] == '#')
+        line.set(x), drawing.width = std::max(drawing.width, static_cast<int>(x) + 1);
+  }
+  return drawing;
+}
+
+// The same rows with those at `doubled` (indices into `rows`) given twice.
+std::vector<std::string> doubling(std::vector<std::string> rows, std::vector<std::size_t> doubled) {
+  std::ranges::sort(doubled, std::greater());
+  for (const std::size_t at : doubled) rows.insert(rows.begin() + static_cast<long>(at), rows[at]);
+  return rows;
+}
+
+// A font of the glyphs given, by code; letters are those of ASCII and codes
+// 0xC0 to 0xFF.
+struct Font {
+  std::array<Drawing, glyphs> drawings{};
+  std::array<bool, glyphs> letters{};
+  Font(const std::vector<std::pair<int, Drawing>>& given) {
+    for (const auto& [code, drawing] : given) drawings[code - 32] = drawing;
+    for (int code = 32; code <= 255; ++code)
+      letters[code - 32] = std::isalnum(code) != 0 || code >= 0xC0;
+  }
+  fontprep::fit::Result fit(std::optional<int> baseline = std::nullopt) const {
+    const auto result = fontprep::fit::fit(drawings, letters, baseline);
+    if (!result) throw std::runtime_error("no fit");
+    return *result;
+  }
+};
+
+// Rows 2 to 10 of a cell, drawn as a glyph is given.
+std::vector<std::string> kept(const fnt::Cell& cell) {
+  std::vector<std::string> rows;
+  for (int row = 2; row <= 10; ++row) {
+    std::string line;
+    for (int x = 0; x < 8; ++x) line += (cell[row] & 0x80 >> x) ? '#' : '.';
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// A glyph's rows with each run of equal rows given once: its strokes, in
+// order, whatever their thickness.
+std::vector<std::string> strokes(std::vector<std::string> rows) {
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+// Capitals nine rows high, E, H, T and O, standing on the baseline.
+const std::vector<std::string> capital_e = {"#######.", "#.......", "#.......",
+                                            "#.......", "######..", "#.......",
+                                            "#.......", "#.......", "#######."};
+const std::vector<std::string> capital_h = {"#.....#.", "#.....#.", "#.....#.",
+                                            "#.....#.", "#######.", "#.....#.",
+                                            "#.....#.", "#.....#.", "#.....#."};
+const std::vector<std::string> capital_t = {"#######.", "...#....", "...#....",
+                                            "...#....", "...#....", "...#....",
+                                            "...#....", "...#....", "...#...."};
+const std::vector<std::string> capital_o = {".#####..", "#.....#.", "#.....#.",
+                                            "#.....#.", "#.....#.", "#.....#.",
+                                            "#.....#.", "#.....#.", ".#####.."};
+
+// Glyphs drawn twelve rows high by giving rows of nine twice keep every
+// stroke: a row that repeats its neighbour loses nothing, and the bars of E
+// and T and the crossbar of H stay, whichever rows were doubled.
+TEST(Fit, KeepsTheRowsThatCarryTheLetters) {
+  const std::vector<std::vector<std::size_t>> doublings = {
+      {1, 3, 6},  // stems and sides
+      {2, 5, 7},
+      {0, 4, 8},  // the bars themselves
+  };
+  for (const std::vector<std::size_t>& doubled : doublings) {
+    SCOPED_TRACE(::testing::PrintToString(doubled));
+    const Font font({{'E', drawn(doubling(capital_e, doubled))},
+                     {'H', drawn(doubling(capital_h, doubled))},
+                     {'T', drawn(doubling(capital_t, doubled))},
+                     {'O', drawn(doubling(capital_o, doubled))}});
+    const fontprep::fit::Result result = font.fit();
+    EXPECT_EQ(strokes(kept(result.cells['E' - 32])), strokes(capital_e));
+    EXPECT_EQ(strokes(kept(result.cells['H' - 32])), strokes(capital_h));
+    EXPECT_EQ(strokes(kept(result.cells['T' - 32])), strokes(capital_t));
+    EXPECT_EQ(strokes(kept(result.cells['O' - 32])), strokes(capital_o));
+    EXPECT_EQ(result.baseline, 10);
+    EXPECT_TRUE(result.losing.empty() && result.alike.empty() && result.inkless.empty());
+    EXPECT_EQ(fontprep::fit::notes(result).front().substr(0, 10), "Rows kept:");
+  }
+}
+
+// Accented capitals reach above the capitals: each keeps rows of its own,
+// where need be, so that none becomes A or another of them, while A keeps the
+// rows it shares with the other letters.
+TEST(Fit, AccentedCapitalsStayApart) {
+  const std::vector<std::string> capital_a = {"...#....", "..#.#...", ".#...#..",
+                                              "#.....#.", "#######.", "#.....#.",
+                                              "#.....#.", "#.....#.", "#.....#."};
+  const std::vector<std::vector<std::string>> accents = {
+      {"..#.....", "...#...."},  // grave
+      {"....#...", "...#...."},  // acute
+      {"...#....", "..#.#..."},  // circumflex
+      {"..##.#..", ".#.##..."},  // tilde
+      {"..#.#...", "........"},  // diaeresis
+      {"...#....", "..#.#..."},  // ring, its bottom in the apex
+  };
+  std::vector<std::pair<int, Drawing>> given = {{'A', drawn(capital_a)}, {'H', drawn(capital_h)}};
+  for (std::size_t n = 0; n < accents.size(); ++n) {
+    std::vector<std::string> rows = accents[n];
+    if (n != 5) rows.push_back("........");
+    rows.insert(rows.end(), capital_a.begin() + (n == 5 ? 1 : 0), capital_a.end());
+    given.emplace_back(0xC0 + static_cast<int>(n), drawn(rows));
+  }
+  const Font font(given);
+  const fontprep::fit::Result result = font.fit();
+  EXPECT_EQ(kept(result.cells['A' - 32]), capital_a);
+  for (int code = 0xC0; code <= 0xC5; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_NE(result.cells[code - 32], result.cells['A' - 32]);
+    for (int other = 0xC0; other < code; ++other)
+      EXPECT_NE(result.cells[code - 32], result.cells[other - 32]);
+  }
+  EXPECT_TRUE(result.alike.empty());
+}
+
+// Glyphs wider than the cell keep the same columns; a sign far below the
+// letters keeps its ink in rows of its own; a baseline asked for is where
+// the baseline goes.
+TEST(Fit, ColumnsSignsAndTheBaseline) {
+  // H and O eight columns wide, made nine by giving a column twice.
+  const std::vector<std::string> full_h = {"#......#", "#......#", "#......#",
+                                           "#......#", "########", "#......#",
+                                           "#......#", "#......#", "#......#"};
+  const std::vector<std::string> full_o = {".######.", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", ".######."};
+  const auto widened = [](std::vector<std::string> rows) {
+    for (std::string& row : rows) row.insert(3, 1, row[3]);
+    return rows;
+  };
+  const std::vector<std::string> wide_h = widened(full_h), wide_o = widened(full_o);
+  const Font font({{'H', drawn(wide_h)},
+                   {'O', drawn(wide_o)},
+                   {'E', drawn(capital_e)},
+                   {'_', drawn({"#######."}, 3)}});
+  const fontprep::fit::Result result = font.fit();
+  EXPECT_EQ(result.columns.size(), 8u);
+  EXPECT_EQ(result.wide, (std::vector<int>{'H', 'O'}));
+  EXPECT_EQ(kept(result.cells['H' - 32]), full_h);
+  EXPECT_EQ(kept(result.cells['O' - 32]), full_o);
+  EXPECT_EQ(kept(result.cells['E' - 32]), capital_e);
+  EXPECT_TRUE(result.inkless.empty());
+  EXPECT_NE(result.cells['_' - 32], fnt::Cell{});
+  EXPECT_EQ(fontprep::fit::notes(result)[1].substr(0, 13), "Columns kept:");
+  // Under row 8 the baseline has two rows below it, and the capitals lose
+  // two of theirs, but not the bars of E.
+  const fontprep::fit::Result lower = font.fit(8);
+  EXPECT_EQ(lower.baseline, 8);
+  const std::vector<std::string> lower_e = kept(lower.cells['E' - 32]);
+  EXPECT_EQ(lower_e[0], "#######.");
+  EXPECT_EQ(lower_e[6], "#######.");
+  EXPECT_EQ(lower_e[7] + lower_e[8], "................");
+}
+
+// A long list of codes becomes its first few and a count, so that no note
+// runs past 200 characters.
+TEST(Fit, NotesStayShort) {
+  struct Case {
+    std::vector<int> codes;
+    std::string text;
+  };
+  std::vector<int> every;
+  for (int code = 0x21; code <= 0xFF; ++code) every.push_back(code);
+  const std::vector<Case> cases = {
+      {{}, ""},                        // nothing
+      {{'a', 'B', 0xC9}, "a B 0xC9"},  // as many as are shown, each as glyphpick's labels
+      {every, "! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 and 203 more"},  // all
+  };
+  for (const Case& test : cases) EXPECT_EQ(fontprep::fit::few(test.codes), test.text);
+  fontprep::fit::Result result;
+  result.rows = {-8, -7, -6, -5, -4, -3, -2, -1, 0};
+  result.top = -40, result.bottom = 20;
+  result.own_rows = result.losing = result.inkless = every;
+  for (const int code : every) result.alike.emplace_back(code, code);
+  for (const std::string& note : fontprep::fit::notes(result)) EXPECT_LE(note.size(), 200u) << note;
+}
+
+}  // namespace
