@@ -1,7 +1,8 @@
 // Feeds arbitrary sources through fontprep's whole reading, mapping and
 // fitting, and checks what every font it makes must be. An input is a byte
-// of options (code page, crop, baseline, size), a byte that picks a strike
-// (0 for none), then the source.
+// of options (code page, crop, baseline, size), a byte of --fit (its high
+// bit) and the strike it picks (its other bits, 0 for none), then the
+// source.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const int baseline = data[0] >> 3 & 15; baseline >= 2 && baseline <= 10)
     options.baseline = baseline;
   if (data[0] & 0x80) options.size = 8;
-  if (data[1] != 0) options.strike = data[1];
+  options.fit = data[1] & 0x80;
+  if (const int strike = data[1] & 0x7F; strike != 0) options.strike = strike;
   const std::vector<std::uint8_t> source(data + 2, data + size);
 
   fontprep::Prepared prepared;
