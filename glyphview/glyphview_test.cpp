@@ -621,6 +621,38 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
     EXPECT_TRUE(std::filesystem::is_character_file(dir / device)) << device;
 }
 
+// A name of one of the run's open descriptors is written into, as standard
+// output is for "-": never replaced, and a file opened to append is
+// appended to.
+TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  const std::string picture = view({"--png", "-", "font.fnt"}).out;
+  ASSERT_FALSE(picture.empty());
+  std::filesystem::create_symlink("/dev/stdout", dir / "out.png");
+  for (const char* name : {
+           "/dev/stdout",                // a link to /proc/self/fd/1
+           "/dev/fd/1",                  // in a folder that is a link
+           "/proc/self/fd/1",            // the magic link itself
+           "/proc/self/../self/fd/./1",  // the same, spelt longer
+           "out.png",                    // a chain of links that reaches one
+       }) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(view({"--png", name, "font.fnt"}), (kit::Outcome{.out = picture, .status = 0}));
+    dir.write("appended.png", "older bytes");
+    EXPECT_EQ(kit::run({.program = GLYPHVIEW,
+                        .args = {"--png", name, "font.fnt"},
+                        .stdout_path = (dir / "appended.png").string(),
+                        .stdout_append = true},
+                       dir.path()),
+              (kit::Outcome{.status = 0}));
+    EXPECT_EQ(dir.read("appended.png"), "older bytes" + picture);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "out.png"));
+  EXPECT_EQ(
+      view({"--png", "/dev/fd/99", "font.fnt"}),
+      (kit::Outcome{.err = "Failed to write /dev/fd/99: Bad file descriptor\n", .status = 1}));
+}
+
 // A picture that cannot be written says why; an interrupt while it is
 // written leaves the older picture and no temporary file, and the run ends
 // of the signal.

@@ -3,7 +3,8 @@
 // file beside it and renamed over it at the end, keeping an existing file's
 // mode; a symbolic link is followed and the file it names replaced; anything
 // else that exists (a FIFO, a device, a terminal, a socket) is written into
-// as it stands. A folder is refused.
+// as it stands, and a name of one of the run's own descriptors (/dev/stdout,
+// /dev/fd/3) is written into through that descriptor. A folder is refused.
 #ifndef UTIL_OUTPUT_H
 #define UTIL_OUTPUT_H
 
