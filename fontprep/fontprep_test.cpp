@@ -839,6 +839,37 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   }
 }
 
+// Texts of "key: value" lines hold no glyph, whatever keys they have: each
+// is refused as in no format fontprep reads, and --check calls it no font.
+TEST_F(Fontprep, TextsThatHoldNoGlyphAreNoYaff) {
+  const struct {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      // A package's copyright file: Copyright: and License: keys, indented lines.
+      {"copyright",
+       "Format: https://example.org/copyright-format/1.0/\nUpstream-Name: kit\n\nFiles: *\n"
+       "Copyright: 2001 A. Person\nLicense: ISC\n Permission to use.\n .\n More words.\n"},
+      {"compose.yaml", "services:\n  web:\n    image: nginx\n"},
+      {"mail", "From: a@example.org\nSubject: Size: 12\nDate: today\n\nHello.\n"},
+      {"README", "# Kit\n\nUsage:\n    kit FILE\n"},
+      {"passwd", "root:x:0:0:root:/root:/bin/bash\nbin:x:2:2::/:\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.file);
+    dir.write(test.file, test.text);
+    EXPECT_EQ(run({test.file, "drawn"}),
+              (kit::Outcome{.err = std::string(test.file) +
+                                   " is in no format fontprep reads (PSF1, PSF2, BDF, PCF, "
+                                   "Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, yaff, "
+                                   "Unifont .hex; any of them gzip-compressed)\n",
+                            .status = 1}));
+    EXPECT_EQ(run({"--check", test.file}),
+              (kit::Outcome{.out = std::string(test.file) + " is not a font\n", .status = 1}));
+  }
+  EXPECT_FALSE(dir.read("drawn.fnt"));
+}
+
 TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
   const kit::Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);

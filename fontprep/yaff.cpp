@@ -21,8 +21,8 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr char ink = '@';
-constexpr char paper = '.';
+constexpr char ink = formats::yaff_ink;
+constexpr char paper = formats::yaff_paper;
 constexpr std::string_view empty_glyph = "-";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // How far a glyph may be shifted or lie from its origin, and how large it
@@ -132,21 +132,8 @@ std::string_view trimmed(std::string_view text) {
 constexpr auto& key_like = formats::yaff_key_like;
 constexpr auto& normal_key = formats::yaff_normal_key;
 
-// The grey level a glyph row's character stands for, 0 to 15, if a digit.
-std::optional<int> level_of(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
-}
-
-// Whether `c` may stand in a glyph row of a font of `levels` grey levels:
-// ink and paper for 2, else a level's digit.
-bool pixel(char c, int levels) {
-  if (levels == 2) return c == ink || c == paper;
-  const std::optional<int> level = level_of(c);
-  return level && *level < levels;
-}
+constexpr auto& level_of = formats::yaff_level;
+constexpr auto& pixel = formats::yaff_pixel;
 
 bool glyph_row(std::string_view text, int levels) {
   text = trimmed(text);
@@ -303,7 +290,7 @@ struct Drawn {
 };
 
 // The grey levels a yaff font may have: a row's character is one digit.
-constexpr int most_levels = 16;
+constexpr int most_levels = formats::yaff_most_levels;
 
 struct Parsed {
   std::map<std::string, std::string> properties;  // by normal key

@@ -255,10 +255,10 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 3: a glyph row 5 pixels wide among rows 4 wide"},
       {"neither ink nor paper", "'H':\n    @..@\n    @.x@\n",
        "hand.yaff line 3: a glyph row holds 'x', neither ink (@) nor paper (.)"},
-      {"a character beyond ASCII in a row", "'H':\n    @\xC3\xA9\n",
-       "hand.yaff line 2: a glyph row holds '\xC3\xA9', neither ink (@) nor paper (.)"},
-      {"a label with no glyph at the end", "family: x\n\n0x41:\n",
-       "hand.yaff line 3: label 0x41 has no glyph"},
+      {"a character beyond ASCII in a row", "'H':\n    @.\n    @\xC3\xA9\n",
+       "hand.yaff line 3: a glyph row holds '\xC3\xA9', neither ink (@) nor paper (.)"},
+      {"a label with no glyph at the end", "family: x\n'H':\n" + h_glyph + "\n0x41:\n",
+       "hand.yaff line 9: label 0x41 has no glyph"},
       {"a label with no glyph before a property", "'A':\nfamily: x\n'H':\n" + h_glyph,
        "hand.yaff line 1: label 'A' has no glyph"},
       {"a property with no value", "family:\n\n'H':\n" + h_glyph,
@@ -271,20 +271,21 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: the quote of label \"tag is not closed"},
       {"a quote alone", "':\n" + h_glyph, "hand.yaff line 1: the quote of label ' is not closed"},
       // A key holds letters, digits, _, - and . only.
-      {"a key of another character", "family: x\nfam{ly: x\n'H':\n" + h_glyph,
-       "hand.yaff line 2: a label must end its line: fam{ly: x"},
-      {"bytes that are not UTF-8", "# a comment\n'H':\n    @\xFF\n",
-       "hand.yaff line 3: this is not text (UTF-8)"},
-      {"a NUL byte", "family: a\nname: b\0c\n"s, "hand.yaff line 2: this is not text (UTF-8)"},
+      {"a key of another character", "family: x\n'H':\n" + h_glyph + "fam{ly: x\n",
+       "hand.yaff line 8: a label must end its line: fam{ly: x"},
+      {"bytes that are not UTF-8", "# a comment\n'H':\n    @.\n    @\xFF\n",
+       "hand.yaff line 4: this is not text (UTF-8)"},
+      {"a NUL byte", "family: a\n'H':\n" + h_glyph + "name: b\0c\n"s,
+       "hand.yaff line 8: this is not text (UTF-8)"},
       // Runs of blank lines and comments are counted line by line.
-      {"a defect after blank lines and comments", "family: a\n\n\n\r\n  \n \n# a\n# b\r\r'x:\n",
-       "hand.yaff line 10: the quote of label 'x is not closed"},
+      {"a defect after blank lines and comments", "'H':\n    @\n\n\n\r\n  \n \n# a\n# b\r\r'x:\n",
+       "hand.yaff line 11: the quote of label 'x is not closed"},
       {"a surrogate", "u+D800:\n" + h_glyph, "hand.yaff line 1: u+D800 is not a label"},
       {"a number that is none", "0x4G:\n" + h_glyph, "hand.yaff line 1: 0x4G is not a label"},
       {"a label with more on its line", "'H':\n" + h_glyph + "0x41: @@\n",
        "hand.yaff line 7: a label must end its line: 0x41: @@"},
-      {"an indented line after a value", "family: x\n  stray\n",
-       "hand.yaff line 2: an indented line that belongs to no label or property"},
+      {"an indented line after a value", "'H':\n" + h_glyph + "family: x\n  stray\n",
+       "hand.yaff line 8: an indented line that belongs to no label or property"},
       {"rows indented unlike each other", "'H':\n    @@\n     @\n",
        "hand.yaff line 3: a glyph row indented unlike the row above it"},
       {"a shift that is no number", "shift-up: low\n'H':\n" + h_glyph,
@@ -295,8 +296,8 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: levels takes a whole number from 2 to 16, not 17"},
       {"a level past the last", "levels: 4\n'H':\n    0123\n    3214\n",
        "hand.yaff line 4: a glyph row holds '4', no grey level from 0 to 3"},
-      {"ink among grey levels", "levels: 16\n'H':\n    0F@\n",
-       "hand.yaff line 3: a glyph row holds '@', no grey level from 0 to F"},
+      {"ink among grey levels", "levels: 16\n'H':\n    0F0\n    0F@\n",
+       "hand.yaff line 4: a glyph row holds '@', no grey level from 0 to F"},
       {"an offset of one number", "offset: 1\n'H':\n" + h_glyph,
        "hand.yaff line 1: offset takes two numbers"},
       {"a code alone among characters", "'H':\n" + h_glyph + "0x41:\n    @\n",
@@ -405,8 +406,8 @@ TEST(Yaff, APropertyGivenAgainReplacesTheEarlier) {
   // Given four million times, a shift is still one shift.
   std::string many;
   for (int n = 0; n < 1 << 22; ++n) many += "shift-up: 1\n";
-  EXPECT_EQ(converted(many + "'H':\n" + h_glyph).fnt,
-            converted("shift-up: 1\n'H':\n" + h_glyph).fnt);
+  EXPECT_EQ(converted("'H':\n" + h_glyph + many).fnt,
+            converted("'H':\n" + h_glyph + "shift-up: 1\n").fnt);
 }
 
 // A glyph is bounded as a glyph of any source is, and a message quotes at
@@ -424,14 +425,14 @@ TEST(Yaff, GlyphsAndMessagesAreBounded) {
       {"a glyph of 1025 rows", tall, "hand.yaff line 1026: a glyph more than 1024 pixels high"},
       {"a row of 1025 pixels", "'H':\n    " + std::string(1025, '.') + "\n",
        "hand.yaff line 2: a glyph row 1025 pixels wide, more than 1024"},
-      {"a long line", "family: a\n" + long_line + ": x\n",
-       "hand.yaff line 2: a label must end its line: x" + std::string(58, 'y') + "..."},
+      {"a long line", "'H':\n" + h_glyph + long_line + ": x\n",
+       "hand.yaff line 7: a label must end its line: x" + std::string(58, 'y') + "..."},
       {"a long key with no value", "family" + std::string(100, 'y') + ":\n\n'H':\n" + h_glyph,
        "hand.yaff line 1: property family" + std::string(54, 'y') + "... has no value"},
       {"a long label", "u+" + std::string(100, '1') + ":\n" + h_glyph,
        "hand.yaff line 1: u+" + std::string(58, '1') + "... is not a label"},
-      {"a long metric", "shift-up: " + long_line + "\n",
-       "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not x" +
+      {"a long metric", "'H':\n" + h_glyph + "shift-up: " + long_line + "\n",
+       "hand.yaff line 7: shift-up takes a whole number from -1024 to 1024, not x" +
            std::string(58, 'y') + "..."},
   };
   for (const Case& test : cases) {
@@ -481,9 +482,9 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
   }
 
   dir.write("again.yaff", "kept");
-  dir.write("broken.yaff", "'H':\n    @x\n");
+  dir.write("broken.yaff", "'H':\n    @.\n    @x\n");
   EXPECT_EQ(run({"--yaff", "broken.yaff", "again"}),
-            (kit::Outcome{.err = "broken.yaff line 2: a glyph row holds 'x', neither ink (@) nor "
+            (kit::Outcome{.err = "broken.yaff line 3: a glyph row holds 'x', neither ink (@) nor "
                                  "paper (.)\n",
                           .status = 1}));
   EXPECT_EQ(dir.read("again.yaff"), "kept");
@@ -529,7 +530,8 @@ TEST_F(YaffRun, HugeFilesEndWithinBounds) {
   dir.write("tall.yaff", tall);
   const std::string font = "family: Blank\nencoding: CP1252\n'H':\n" + h_glyph;
   dir.write("plain.yaff", font);
-  dir.write("blank.yaff", "family: Blank\n" + std::string(60 << 20, '\n') + font.substr(14));
+  dir.write("blank.yaff",
+            "'H':\n" + h_glyph + std::string(60 << 20, '\n') + "family: Blank\nencoding: CP1252\n");
   const auto limited = [&](std::vector<std::string> args) {
     return kit::run(
         {.program = FONTPREP, .args = std::move(args), .limits = kit::hostile_input_limits()},

@@ -47,6 +47,19 @@ inline constexpr std::size_t hex_rows = 16;
 inline constexpr std::size_t hex_shortest_code = 4;
 inline constexpr std::size_t hex_longest_code = 6;
 
+// A yaff glyph row's characters: ink and paper, or in a grey font of
+// `levels` levels (2 to yaff_most_levels, given by "levels:") one
+// hexadecimal digit a pixel, 0 for paper.
+inline constexpr char yaff_ink = '@';
+inline constexpr char yaff_paper = '.';
+inline constexpr int yaff_most_levels = 16;
+// The grey level a glyph row's character stands for, 0 to 15, if a digit.
+std::optional<int> yaff_level(char c);
+// Whether `c` may stand in a glyph row of a font of `levels` levels.
+bool yaff_pixel(char c, int levels);
+// How far into a text yaff's first glyph is looked for.
+inline constexpr std::size_t yaff_reach = 64 << 10;
+
 // Whether text is written as a yaff property key or tag label is: an ASCII
 // letter, then at least one more letter, digit, "_", "-" or ".".
 bool yaff_key_like(std::string_view text);

@@ -328,6 +328,15 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
     dir.write("vexol.fon", test.bytes);
     EXPECT_EQ(view().status, 0);
   }
+  // Text of keys and values alone is no yaff font: it is drawn as records.
+  for (const std::string text : {"Copyright: 2001 A. Person\nLicense: ISC\n Words.\n .\n",
+                                 "services:\n  web:\n    image: nginx\n"}) {
+    SCOPED_TRACE(text);
+    dir.write("notes", text);
+    const kit::Outcome shown = view({"notes"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err.find("yaff"), std::string::npos) << shown.err;
+  }
   // From standard input alike.
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = "STARTFONT 2.1\n"}, dir.path()),
