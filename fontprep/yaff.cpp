@@ -404,7 +404,13 @@ class Parser {
                 lines_[at_].number);
   }
 
+  // Rows are read as the levels given before them say, so levels: comes
+  // before the first glyph.
   void read_levels(std::string_view value) {
+    if (!parsed_.glyphs.empty())
+      defect(name_, lines_[at_].number,
+             "levels: comes after a glyph; give it before the first glyph (line " +
+                 std::to_string(parsed_.glyphs.front().line) + ")");
     const std::optional<int> levels = util::whole_number(value, 2, most_levels);
     if (!levels)
       defect(name_, lines_[at_].number,

@@ -298,6 +298,12 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 4: a glyph row holds '4', no grey level from 0 to 3"},
       {"ink among grey levels", "levels: 16\n'H':\n    0F0\n    0F@\n",
        "hand.yaff line 4: a glyph row holds '@', no grey level from 0 to F"},
+      // Rows are read by the levels given before them: a levels: after a glyph
+      // would read them anew.
+      {"levels after rows of ink", "0x48:\n    @@@@@@@@\nlevels: 16\n",
+       "hand.yaff line 3: levels: comes after a glyph; give it before the first glyph (line 1)"},
+      {"fewer levels after grey rows", "levels: 16\n\n0x48:\n    0F\n\n'A':\n    F0\nlevels: 2\n",
+       "hand.yaff line 8: levels: comes after a glyph; give it before the first glyph (line 3)"},
       {"an offset of one number", "offset: 1\n'H':\n" + h_glyph,
        "hand.yaff line 1: offset takes two numbers"},
       {"a code alone among characters", "'H':\n" + h_glyph + "0x41:\n    @\n",
