@@ -1176,6 +1176,47 @@ TEST_F(Fontprep, AnInterruptLeavesNothing) {
   }
 }
 
+// A file replaced is a new file: it keeps the old one's permissions but
+// not set-user-ID or set-group-ID, and a file the caller may not write is
+// refused, though the folder would let it be renamed over.
+TEST_F(Fontprep, ReplacesOnlyWhatTheCallerMayWrite) {
+  namespace fs = std::filesystem;
+  dir.write("src.bdf", bdf({letter_h}));
+  fs::permissions(dir.path(), fs::perms::all);
+  struct Case {
+    const char* what;
+    fs::perms mode;
+    std::string err;  // "" where the font is written
+    fs::perms after;
+  };
+  const Case cases[] = {
+      {"set-user-ID and set-group-ID", fs::perms::set_uid | fs::perms::set_gid | fs::perms::all, "",
+       fs::perms::all},
+      {"sticky, read and write for the owner alone",
+       fs::perms::sticky_bit | fs::perms::owner_read | fs::perms::owner_write, "",
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+       "Failed to write drawn.fnt: Permission denied\n",
+       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("drawn.fnt", "earlier font");
+    fs::permissions(dir / "drawn.fnt", test.mode);
+    // Run as nobody where the tests run as root, whom no mode stops.
+    const kit::Outcome outcome = kit::run(
+        {.program = FONTPREP, .args = {"src.bdf", "drawn"}, .unprivileged = !test.err.empty()},
+        dir.path());
+    EXPECT_EQ(outcome.status, test.err.empty() ? 0 : 1);
+    if (!test.err.empty()) {
+      EXPECT_EQ(outcome.err, test.err);
+    }
+    EXPECT_EQ(fs::status(dir / "drawn.fnt").permissions(), test.after);
+    EXPECT_EQ(dir.read("drawn.fnt") == "earlier font", !test.err.empty());
+    fs::remove(dir / "drawn.fnt");
+  }
+}
+
 TEST_F(Fontprep, UnwritableFolderFailsAndLeavesNoFile) {
   dir.write("src.bdf", bdf({letter_h}));
   std::filesystem::create_directory(dir / "locked");

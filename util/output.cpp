@@ -146,7 +146,15 @@ Output::Output(const std::string& path) : target_(path) {
     return;
   }
   if (exists) {
-    mode_ = status.st_mode & 07777;
+    // Refused as writing into it would be: renaming over it needs only the
+    // folder's permission, not the file's.
+    if (access(target_.c_str(), W_OK) != 0) {
+      error_ = errno;
+      return;
+    }
+    // A new file of ours: set-user-ID and set-group-ID would give it powers
+    // the old one had under its owner.
+    mode_ = status.st_mode & 0777;
   } else {
     const mode_t mask = umask(0);
     umask(mask);
