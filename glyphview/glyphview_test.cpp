@@ -630,6 +630,44 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
     EXPECT_TRUE(std::filesystem::is_character_file(dir / device)) << device;
 }
 
+// A picture that would be the file shown, by its name, a link or standard
+// output, is refused in one line, and the file stays as it was.
+TEST_F(Glyphview, APictureIsNeverTheFileShown) {
+  const std::string font = kit::build(kit::Fnt::numbered(32, 255, 11));
+  dir.write("keep.fnt", font);
+  std::filesystem::create_symlink("keep.fnt", dir / "link.png");
+  std::filesystem::create_hard_link(dir / "keep.fnt", dir / "hard.png");
+  const struct {
+    const char* what;
+    kit::Command command;
+    std::string err;
+  } cases[] = {
+      {"the font by its name",
+       {.args = {"--png", "keep.fnt", "keep"}},
+       "Failed to write keep.fnt: it is keep.fnt, the file shown\n"},
+      {"a link to it",
+       {.args = {"--png", "link.png", "keep.fnt"}},
+       "Failed to write link.png: it is keep.fnt, the file shown\n"},
+      {"a hard link to it",
+       {.args = {"--png", "./hard.png", "keep.fnt"}},
+       "Failed to write ./hard.png: it is keep.fnt, the file shown\n"},
+      {"standard output appending to it",
+       {.args = {"--png", "-", "keep.fnt"},
+        .stdout_path = (dir / "keep.fnt").string(),
+        .stdout_append = true},
+       "Failed to write standard output: it is keep.fnt, the file shown\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    kit::Command command = test.command;
+    command.program = GLYPHVIEW;
+    EXPECT_EQ(kit::run(command, dir.path()), (kit::Outcome{.err = test.err, .status = 1}));
+    EXPECT_EQ(dir.read("keep.fnt"), font);
+  }
+  // A file of its own beside it is written.
+  EXPECT_EQ(view({"--png", "keep.png", "keep"}), (kit::Outcome{.status = 0}));
+}
+
 // A name of one of the run's open descriptors is written into, as standard
 // output is for "-": never replaced, and a file opened to append is
 // appended to.

@@ -187,6 +187,16 @@ void warn_of_problems(const char* name, std::span<const std::uint8_t> font) {
 }
 
 #ifdef KIT_PNG
+// Whether the picture `path` ("-" for standard output) is the file shown,
+// which drawing it would replace or write into.
+bool picture_is_shown_file(const char* path, const struct stat& shown) {
+  struct stat picture;
+  const bool exists =
+      std::strcmp(path, "-") == 0 ? fstat(STDOUT_FILENO, &picture) == 0 : stat(path, &picture) == 0;
+  return exists && S_ISREG(picture.st_mode) && picture.st_dev == shown.st_dev &&
+         picture.st_ino == shown.st_ino;
+}
+
 struct Painter {
   const picture::Layout& layout;
   sheet::Sheet& sheet;
@@ -319,6 +329,10 @@ int main(int argc, char* argv[]) {
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
+    if (!from_input && picture_is_shown_file(png_path, status))
+      fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
+                                            : "Failed to write " + std::string(png_path)) +
+           ": it is " + name + ", the file shown");
     if (!font && !S_ISREG(status.st_mode))
       fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =
