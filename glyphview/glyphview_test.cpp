@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -605,6 +607,34 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
   EXPECT_EQ(into_fifo, (kit::Outcome{.status = 0}));
   EXPECT_EQ(received, picture);
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.png"));
+
+  // A Unix socket is connected to, and the picture written into it.
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  const std::string socket_path = (dir / "socket.png").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+  std::string through_socket;
+  std::thread server([&] {
+    const int peer = accept(listening, nullptr, nullptr);
+    char buffer[4096];
+    for (ssize_t got; peer >= 0 && (got = read(peer, buffer, sizeof buffer)) > 0;)
+      through_socket.append(buffer, static_cast<std::size_t>(got));
+    close(peer);
+  });
+  const kit::Outcome into_socket = view({"--png", "socket.png", "font.fnt"});
+  server.join();
+  close(listening);
+  EXPECT_EQ(into_socket, (kit::Outcome{.status = 0}));
+  EXPECT_EQ(through_socket, picture);
+  EXPECT_TRUE(std::filesystem::is_socket(dir / "socket.png"));
+  // With nobody listening, the system's reason.
+  EXPECT_EQ(view({"--png", "socket.png", "font.fnt"}),
+            (kit::Outcome{.err = "Failed to write socket.png: Connection refused\n", .status = 1}));
+  std::filesystem::remove(dir / "socket.png");
 
   std::filesystem::create_symlink("file.png", dir / "link.png");
   dir.write("file.png", "an older picture");

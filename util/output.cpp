@@ -1,7 +1,9 @@
 #include "output.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -115,6 +117,22 @@ int follow_links(std::string& path, std::optional<Descriptor>& descriptor) {
   }
 }
 
+// Connects to the Unix stream socket `path`, which open() cannot open, as
+// a client that writes into it; 0 or errno.
+int connect_to(const std::string& path, int& fd) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+  path.copy(address.sun_path, path.size());
+  fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+  const int error = errno;
+  close(fd);
+  fd = -1;
+  return error;
+}
+
 }  // namespace
 
 Output::Output() : fd_(STDOUT_FILENO), owned_(false) {}
@@ -137,6 +155,10 @@ Output::Output(const std::string& path) : target_(path) {
   const bool exists = stat(target_.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
     error_ = EISDIR;
+    return;
+  }
+  if (exists && S_ISSOCK(status.st_mode)) {
+    error_ = connect_to(target_, fd_);
     return;
   }
   if (exists && (descriptor || !S_ISREG(status.st_mode))) {
