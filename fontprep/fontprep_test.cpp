@@ -762,6 +762,26 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"check of a missing font",
        {"--check", "none"},
        "Failed to open font none.fnt: No such file or directory\n"},
+      // Names and values are shown on one line, without what a terminal acts on,
+      // and a value is quoted 60 bytes at most.
+      {"a source named with a line feed and ESC",
+       {"a\nb\x1B[2J.bdf", "drawn"},
+       "Failed to open source font a\\x0Ab\\x1B[2J.bdf: No such file or directory\n"},
+      {"a source that is no font, named with a C1 control",
+       {"text\xC2\x9B", "drawn"},
+       "Failed to open source font text\\u009B: No such file or directory\n"},
+      {"a NAME ending in / with a line feed",
+       {"src.bdf", "a\nb/"},
+       "NAME \"a\\x0Ab/\" names no file: fontprep writes NAME.fnt\n" + usage},
+      {"a NAME in a missing folder, with DEL",
+       {"src.bdf", "none/\x7F"},
+       "Failed to write none/\\x7F.fnt: No such file or directory\n"},
+      {"a --strike of 5000 bytes",
+       {"--strike=" + std::string(5000, '7'), "src.bdf", "drawn"},
+       "--strike takes a whole number from 1 to 65536, not " + std::string(60, '7') + "...\n"},
+      {"an unknown option of 5000 bytes",
+       {"--" + std::string(4998, 'x'), "src.bdf", "drawn"},
+       "Unknown option --" + std::string(58, 'x') + "...\n" + usage},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);

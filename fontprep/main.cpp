@@ -24,6 +24,7 @@
 #include "options.h"
 #include "output.h"
 #include "prepare.h"
+#include "utf8.h"
 #include "yaff.h"
 
 namespace {
@@ -67,15 +68,21 @@ void hold_standard_descriptors() {
 
 std::string system_reason() { return std::strerror(errno); }
 
+// An operand as a message names it: "-" as standard input, any other name
+// with what a terminal would act on escaped.
+std::string shown(const std::string& operand) {
+  return operand == util::standard_input ? "standard input" : util::shown_name(operand);
+}
+
 // The whole file, or standard input for "-", or a failure naming it as `what`.
 std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
   util::FileBytes file = util::read_operand(name.c_str(), fontprep::source_limit);
   if (file.error != 0) {
     errno = file.error;
-    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + name + ": " +
-         system_reason());
+    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown(name) +
+         ": " + system_reason());
   }
-  if (file.too_long) fail(name + " is larger than 64 MiB");
+  if (file.too_long) fail(shown(name) + " is larger than 64 MiB");
   return std::move(file.bytes);
 }
 
@@ -83,7 +90,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
 // at all, a FIFO or device as it stands.
 void write_font(const std::string& path, std::span<const std::uint8_t> font) {
   if (const int error = util::write_output(path, font); error != 0)
-    fail("Failed to write " + path + ": " + std::strerror(error));
+    fail("Failed to write " + util::shown_name(path) + ": " + std::strerror(error));
 }
 
 void flush_standard_output() {
@@ -121,7 +128,7 @@ int number(std::string_view text, int low, int high, const char* option) {
   const std::optional<int> value = util::whole_number(text, low, high);
   if (!value)
     fail(std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
-         std::to_string(high) + ", not " + std::string(text));
+         std::to_string(high) + ", not " + util::excerpt(text));
   return *value;
 }
 
@@ -207,10 +214,11 @@ int main(int argc, char* argv[]) {
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
   const std::string suffix = as_yaff ? ".yaff" : ".fnt";
   if (operands[1].empty() || operands[1].ends_with('/'))
-    usage_error("NAME \"" + operands[1] + "\" names no file: fontprep writes NAME" + suffix);
+    usage_error("NAME \"" + util::shown_name(operands[1]) +
+                "\" names no file: fontprep writes NAME" + suffix);
   const std::string& source = operands[0];
   const std::string& name = operands[1];
-  const std::string source_name = source == util::standard_input ? "standard input" : source;
+  const std::string source_name = shown(source);
 
   fontprep::Prepared prepared;
   try {

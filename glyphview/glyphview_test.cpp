@@ -206,6 +206,22 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
        {"--scale", "4x"},
        {.err = "--scale takes a whole number from 1 to 64, not 4x\n", .status = 1}},
       {"empty", {"empty"}, {.status = 0}},
+      // Names and values are shown on one line, without what a terminal acts
+      // on, and a value is quoted 60 bytes at most.
+      {"a name with a line feed and ESC",
+       {"a\nb\x1B[2J"},
+       {.err = "Failed to open glyph file a\\x0Ab\\x1B[2J: No such file or directory\n",
+        .status = 1}},
+      {"a picture named with a paragraph separator",
+       {"--png", "none/\xE2\x80\xA9.png", "empty"},
+       {.err = "Failed to write none/\\u2029.png: No such file or directory\n", .status = 1}},
+      {"a scale of 5000 bytes",
+       {"--scale", std::string(5000, '9')},
+       {.err = "--scale takes a whole number from 1 to 64, not " + std::string(60, '9') + "...\n",
+        .status = 1}},
+      {"an unknown option with a vertical tab",
+       {"--bo\vld"},
+       {.err = "Unknown option --bo\\x0Bld\n" + usage, .status = 1}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);

@@ -27,6 +27,7 @@
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
+#include "utf8.h"
 #ifdef KIT_PNG
 #include "png_file.h"
 #endif
@@ -97,7 +98,7 @@ int scale_of(const char* text) {
   const std::optional<int> scale = util::whole_number(text, 1, picture::largest_scale);
   if (!scale) {
     std::fprintf(stderr, "--scale takes a whole number from 1 to %d, not %s\n",
-                 picture::largest_scale, text);
+                 picture::largest_scale, util::excerpt(text).c_str());
     std::exit(1);
   }
   return *scale;
@@ -238,7 +239,8 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   // Standard output fails as it does for every program of the kit.
   const auto failed = [&](const std::string& reason) {
     fail(to_standard_output ? std::string(standard_output_failure)
-                            : "Failed to write " + (path.empty() ? "\"\"" : path) + ": " + reason);
+                            : "Failed to write " +
+                                  (path.empty() ? "\"\"" : util::shown_name(path)) + ": " + reason);
   };
   util::Output out = to_standard_output ? util::Output() : util::Output(path);
   if (out.error() != 0) failed(std::strerror(out.error()));
@@ -284,7 +286,8 @@ int main(int argc, char* argv[]) {
   const bool named = optind < argc;
   const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
   const std::string path = !named ? glyph_file::name : from_input ? "-" : file_named(argv[optind]);
-  const char* const name = from_input ? "standard input" : path.c_str();
+  const std::string shown = from_input ? "standard input" : util::shown_name(path);
+  const char* const name = shown.c_str();
   // Standard input is read whole, and then read as a file is.
   std::vector<std::uint8_t> input;
   if (from_input) {
@@ -331,7 +334,7 @@ int main(int argc, char* argv[]) {
 #ifdef KIT_PNG
     if (!from_input && picture_is_shown_file(png_path, status))
       fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
-                                            : "Failed to write " + std::string(png_path)) +
+                                            : "Failed to write " + util::shown_name(png_path)) +
            ": it is " + name + ", the file shown");
     if (!font && !S_ISREG(status.st_mode))
       fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
