@@ -25,26 +25,6 @@ bool hex_digit(char c) {
 bool hex_digits(std::string_view text) { return std::ranges::all_of(text, hex_digit); }
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// The lines of text, each without its line end: a line feed, a carriage
-// return, or both.
-class Lines {
- public:
-  explicit Lines(std::string_view text) : text_(text) {
-    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
-  }
-  std::optional<std::string_view> next() {
-    if (text_.empty()) return std::nullopt;
-    const std::string_view line =
-        text_.substr(0, std::min(text_.find_first_of("\r\n"), text_.size()));
-    text_.remove_prefix(line.size());
-    text_.remove_prefix(std::min<std::size_t>(text_.size(), text_.starts_with("\r\n") ? 2 : 1));
-    return line;
-  }
-
- private:
-  std::string_view text_;
-};
-
 // Text a person wrote: no control character but the tab. Every binary
 // format's first line holds one.
 bool text_line(std::string_view line) {
@@ -62,9 +42,11 @@ bool hex_line(std::string_view line) {
          (rows.size() == hex_rows * 2 || rows.size() == hex_rows * 4);
 }
 
-// Unifont's .hex: its first line a glyph.
+// Unifont's .hex: its first line but empty ones a glyph.
 bool unifont_hex(Bytes bytes) {
-  const std::optional<std::string_view> first = Lines(text_of(bytes)).next();
+  TextLines lines(text_of(bytes));
+  std::optional<std::string_view> first;
+  while ((first = lines.next()) && first->empty()) continue;
   return first && hex_line(*first);
 }
 
@@ -81,7 +63,7 @@ std::string_view trimmed(std::string_view text) {
 // levels. Any other line ends the search: a text with keys and colons alone,
 // as a licence, a mail or a configuration is, holds no glyph.
 bool yaff(Bytes bytes) {
-  Lines lines(text_of(bytes.first(std::min(bytes.size(), yaff_reach))));
+  TextLines lines(text_of(bytes.first(std::min(bytes.size(), yaff_reach))));
   bool labelled = false;  // the last line but comments was a label
   int levels = 2;
   while (const std::optional<std::string_view> line = lines.next()) {
@@ -154,6 +136,19 @@ bool yaff_pixel(char c, int levels) {
   if (levels == 2) return c == yaff_ink || c == yaff_paper;
   const std::optional<int> level = yaff_level(c);
   return level && *level < levels;
+}
+
+TextLines::TextLines(std::string_view text) : text_(text) {
+  if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+}
+
+std::optional<std::string_view> TextLines::next() {
+  if (text_.empty()) return std::nullopt;
+  const std::string_view line =
+      text_.substr(0, std::min(text_.find_first_of("\r\n"), text_.size()));
+  text_.remove_prefix(line.size());
+  text_.remove_prefix(std::min<std::size_t>(text_.size(), text_.starts_with("\r\n") ? 2 : 1));
+  return line;
 }
 
 bool yaff_key_like(std::string_view text) {

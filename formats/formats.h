@@ -40,9 +40,23 @@ std::optional<Format> recognise(Bytes bytes);
 // The format's name, after "is": "a console font", "an X11 BDF font".
 std::string_view name(Format format);
 
+// The lines of a text, after a UTF-8 byte order mark, each without its line
+// end: a line feed, a carriage return, or both. Recognising a text format
+// and reading it split it alike.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text);
+  // The next line, or nullopt at the end.
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view text_;
+};
+
 // A line of Unifont's .hex: the code point in 4 to 6 hexadecimal digits, a
 // colon, and the glyph's 16 rows in 32 or 64 hexadecimal digits, for a glyph
-// 8 or 16 pixels wide.
+// 8 or 16 pixels wide. Empty lines stand between them; the first other line
+// is a glyph.
 inline constexpr std::size_t hex_rows = 16;
 inline constexpr std::size_t hex_shortest_code = 4;
 inline constexpr std::size_t hex_longest_code = 6;

@@ -63,6 +63,8 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"Unifont .hex, 8 wide", "0041:" + row32 + "\n0042:" + row32 + "\n", Format::unifont_hex},
       {"Unifont .hex, 16 wide, a 6-digit code", "01F600:" + row32 + row32 + "\r\n",
        Format::unifont_hex},
+      {"Unifont .hex after a byte order mark and empty lines",
+       "\xEF\xBB\xBF\n\r\n0041:" + row32 + "\r", Format::unifont_hex},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
@@ -99,6 +101,8 @@ TEST(Formats, TextThatIsNoFontIsNone) {
       {"hex of a 3-digit code", "041:" + row32 + "\n"},
       {"hex of a 7-digit code", "0000041:" + row32 + "\n"},
       {"hex with a stray letter", "0041:" + std::string(31, '0') + "G\n"},
+      {"hex after a comment", "# a font\n0041:" + row32 + "\n"},
+      {"empty lines alone", "\n\r\n\r"},
       {"a glyph file of records", std::string(24, '\x18')},
       // "STARTFONT:" over a row looks like BDF and like yaff: neither is guessed.
       {"claimed by two formats", "STARTFONT:\n    @@\n"},
