@@ -3,6 +3,7 @@
 #include "yaff.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -452,6 +453,14 @@ TEST(Yaff, GlyphsAndMessagesAreBounded) {
   EXPECT_EQ(failure_of(largest), "");
 }
 
+// `unit` repeated to fill `size` bytes, whole.
+std::string repeated(const std::string& unit, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  while (text.size() + unit.size() <= size) text += unit;
+  return text;
+}
+
 class YaffRun : public ::testing::Test {
  protected:
   kit::Scratch dir;
@@ -549,6 +558,33 @@ TEST_F(YaffRun, HugeFilesEndWithinBounds) {
   ASSERT_EQ(limited({"plain.yaff", "plain"}).status, 0);
   EXPECT_EQ(limited({"blank.yaff", "blank"}), limited({"plain.yaff", "plain"}));
   EXPECT_EQ(dir.read("blank.fnt"), dir.read("plain.fnt"));
+}
+
+// Millions of one-pixel glyphs, or of comments between empty lines, cost a
+// few times their bytes: each converts under a third of the memory a
+// hostile source may have, to the font the first glyph makes alone.
+TEST_F(YaffRun, MillionsOfGlyphsAndCommentsCostAFewTimesTheirBytes) {
+  std::vector<std::pair<int, rlim_t>> limits = kit::hostile_input_limits();
+  for (auto& [resource, limit] : limits)
+    if (resource == RLIMIT_AS) limit = rlim_t{384} << 20;
+  const struct {
+    const char* what;
+    std::string text, alone;
+  } cases[] = {
+      {"24 MB of glyphs", repeated("A:\n  @\n", 24 << 20), "A:\n  @\n"},
+      {"30 MB of comments and empty lines", "'H':\n" + h_glyph + repeated("# a\n\n", 30 << 20),
+       "'H':\n" + h_glyph},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("many.yaff", test.text);
+    dir.write("alone.yaff", test.alone);
+    const kit::Outcome many = kit::run(
+        {.program = FONTPREP, .args = {"many.yaff", "many"}, .limits = limits}, dir.path());
+    EXPECT_EQ(many.status, 0) << many.err;
+    ASSERT_EQ(run({"alone.yaff", "alone"}).status, 0);
+    EXPECT_EQ(dir.read("many.fnt"), dir.read("alone.fnt"));
+  }
 }
 
 }  // namespace
