@@ -761,7 +761,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "Unknown code page NOSUCH\n"},
       {"check of a missing font",
        {"--check", "none"},
-       "Failed to open font none.fnt: No such file or directory\n"},
+       "Failed to open font none: No such file or directory\n"},
       // Names and values are shown on one line, without what a terminal acts on,
       // and a value is quoted 60 bytes at most.
       {"a source named with a line feed and ESC",
@@ -886,6 +886,53 @@ TEST_F(Fontprep, TextsThatHoldNoGlyphAreNoYaff) {
                             .status = 1}));
     EXPECT_EQ(run({"--check", test.file}),
               (kit::Outcome{.out = std::string(test.file) + " is not a font\n", .status = 1}));
+  }
+  EXPECT_FALSE(dir.read("drawn.fnt"));
+}
+
+// --check names the file as typed, quoted as the shell needs it in the
+// command it gives; "-" is standard input, called so.
+TEST_F(Fontprep, CheckNamesWhatWasTyped) {
+  const std::string source = bdf({letter_h});
+  dir.write("-c.bdf", source);
+  dir.write("my font.bdf", source);
+  const std::string is_bdf = " is an X11 BDF font, not an FNT 2.0 font: fontprep ";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    kit::Outcome outcome;
+  } cases[] = {
+      {"a name that starts with a dash",
+       {"--check", "--", "-c.bdf"},
+       "",
+       {.out = "-c.bdf" + is_bdf + "./-c.bdf NAME converts it\n", .status = 1}},
+      {"a name with a blank",
+       {"--check", "my font.bdf"},
+       "",
+       {.out = "my font.bdf" + is_bdf + "'my font.bdf' NAME converts it\n", .status = 1}},
+      {"standard input",
+       {"--check", "-"},
+       source,
+       {.out = "standard input" + is_bdf + "- NAME converts it\n", .status = 1}},
+      {"empty standard input",
+       {"--check", "-"},
+       "",
+       {.err = "standard input is empty\n", .status = 1}},
+      {"empty standard input to convert",
+       {"-", "drawn"},
+       "",
+       {.err = "standard input is empty\n", .status = 1}},
+      // Neither coure.fon nor coure.fon.fnt: the name typed.
+      {"a missing file",
+       {"--check", "coure.fon"},
+       "",
+       {.err = "Failed to open font coure.fon: No such file or directory\n", .status = 1}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(kit::run({.program = FONTPREP, .args = test.args, .input = test.input}, dir.path()),
+              test.outcome);
   }
   EXPECT_FALSE(dir.read("drawn.fnt"));
 }

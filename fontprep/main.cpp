@@ -83,6 +83,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
          ": " + system_reason());
   }
   if (file.too_long) fail(shown(name) + " is larger than 64 MiB");
+  if (name == util::standard_input && file.bytes.empty()) fail("standard input is empty");
   return std::move(file.bytes);
 }
 
@@ -97,28 +98,42 @@ void flush_standard_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output");
 }
 
+// The file --check reads for `font`: standard input for "-", the file of
+// that name, or else the font NAME.fnt where there is one.
+std::string checked_file(const std::string& font) {
+  struct stat status;
+  if (font == util::standard_input ||
+      (stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))
+    return font;
+  const std::string named = font + ".fnt";
+  return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : font;
+}
+
 // Says what in `font`, a file or else the font NAME.fnt, would make
 // glyphpick's records wrong, or what the file is if it is no FNT 2.0 font.
 int check(const std::string& font) {
-  struct stat status;
-  const bool is_file = stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-  const std::string path = is_file ? font : font + ".fnt";
+  const std::string path = checked_file(font);
+  const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes);
+    const std::string operand = path == util::standard_input ? path : util::shell_word(path);
     if (!description.convertible)
-      std::printf("%s is %s\n", path.c_str(), description.what.c_str());
+      std::printf("%s is %s\n", name.c_str(), description.what.c_str());
+    else if (description.fonts > 1)
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep --strike N %s NAME converts font N\n",
+                  name.c_str(), description.what.c_str(), operand.c_str());
     else
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", path.c_str(),
-                  description.what.c_str(), path.c_str());
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", name.c_str(),
+                  description.what.c_str(), operand.c_str());
     flush_standard_output();
     return 1;
   }
   const std::vector<std::string> problems = fnt::check(bytes);
   for (const std::string& problem : problems)
-    std::printf("%s: %s\n", path.c_str(), problem.c_str());
-  if (problems.empty()) std::printf("%s is ready for glyphpick\n", path.c_str());
+    std::printf("%s: %s\n", name.c_str(), problem.c_str());
+  if (problems.empty()) std::printf("%s is ready for glyphpick\n", name.c_str());
   flush_standard_output();
   return problems.empty() ? 0 : 1;
 }

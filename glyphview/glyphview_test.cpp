@@ -355,6 +355,30 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.err.find("yaff"), std::string::npos) << shown.err;
   }
+  // A name is quoted as the shell needs it, and a source that may hold
+  // several fonts is given --strike.
+  const std::string bdf = "STARTFONT 2.1\nFONT x\n";
+  const struct {
+    const char* what;
+    std::string file, bytes, line;
+  } commands[] = {
+      {"a name that starts with a dash", "-c.bdf", bdf,
+       "-c.bdf is an X11 BDF font: fontprep ./-c.bdf" + how},
+      {"a name with a blank", "my font.bdf", bdf,
+       "my font.bdf is an X11 BDF font: fontprep 'my font.bdf'" + how},
+      {"a .fon file", "coure.fon", "MZ\x90\x00\x03"s + std::string(60, '\0'),
+       "coure.fon is a .fon file: fontprep --strike N coure.fon NAME makes the FNT font glyphpick "
+       "reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows it\n"},
+      {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00"s + std::string(60, '\0'),
+       "fonts.ttc is a font collection: fontprep --strike N fonts.ttc NAME makes the FNT font "
+       "glyphpick reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows "
+       "it\n"},
+  };
+  for (const auto& test : commands) {
+    SCOPED_TRACE(test.what);
+    dir.write(test.file, test.bytes);
+    EXPECT_EQ(view({"--", test.file}), (kit::Outcome{.err = test.line, .status = 1}));
+  }
   // From standard input alike.
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = "STARTFONT 2.1\n"}, dir.path()),

@@ -149,11 +149,18 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& n
                         const char* operand) {
   const std::optional<formats::Format> format = formats::recognise(head);
   if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
+  // The command as the shell takes it; a source that may hold several
+  // fonts needs one picked.
+  const std::string source =
+      std::strcmp(operand, util::standard_input) == 0 ? operand : util::shell_word(operand);
+  const bool several = *format == formats::Format::fon || *format == formats::Format::collection;
   std::fflush(stdout);
   std::fprintf(stderr,
-               "%s is %s: fontprep %s NAME makes the FNT font glyphpick reads; glyphview "
+               "%s is %s: fontprep %s%s NAME makes the FNT font glyphpick reads%s; glyphview "
                "NAME.fnt shows it\n",
-               name.c_str(), std::string(formats::name(*format)).c_str(), operand);
+               name.c_str(), std::string(formats::name(*format)).c_str(),
+               several ? "--strike N " : "", source.c_str(),
+               several ? " of its font N (fontprep --check counts them)" : "");
   std::exit(1);
 }
 

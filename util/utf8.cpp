@@ -1,5 +1,6 @@
 #include "utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -47,6 +48,20 @@ std::string shown_name(std::string_view text) {
     }
   }
   return shown;
+}
+
+std::string shell_word(std::string_view name) {
+  const auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_-+=./,:@%").find(c) != std::string_view::npos ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  const std::string shown = shown_name(name);
+  if (!shown.empty() && std::ranges::all_of(shown, plain))
+    return shown.starts_with('-') ? "./" + shown : shown;
+  std::string quoted = "'";
+  for (const char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 std::string excerpt(std::string_view text) {

@@ -29,6 +29,11 @@ std::string excerpt(std::string_view text);
 // one line and a terminal shows it rather than acts on it.
 std::string shown_name(std::string_view text);
 
+// A name as a command line to copy gives it: as it stands where the shell
+// takes it as one word and no option, "./" before one that starts with "-",
+// else in single quotes. Shown as shown_name() shows it.
+std::string shell_word(std::string_view name);
+
 }  // namespace util
 
 #endif

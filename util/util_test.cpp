@@ -152,6 +152,27 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
   }
 }
 
+// A name in a command to copy is one word to the shell, and no option.
+TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
+  const struct {
+    const char* what;
+    std::string name, word;
+  } cases[] = {
+      {"a plain name", "fonts/vga8.psf.gz", "fonts/vga8.psf.gz"},
+      {"letters beyond ASCII", "Caf\xC3\xA9.ttf", "Caf\xC3\xA9.ttf"},
+      {"a name that starts with a dash", "-c.ttf", "./-c.ttf"},
+      {"a blank", "my font.ttf", "'my font.ttf'"},
+      {"a quote", "it's.bdf", "'it'\\''s.bdf'"},
+      {"the shell's own characters", "a;b$(c)*.bdf", "'a;b$(c)*.bdf'"},
+      {"a line feed, shown escaped", "a\nb", "'a\\x0Ab'"},
+      {"nothing", "", "''"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(util::shell_word(test.name), test.word);
+  }
+}
+
 TEST(Io, ReadsWholeFilesUpToALimit) {
   const kit::Scratch dir;
   const std::string big(200 * 1024 + 7, 'b');
