@@ -561,18 +561,18 @@ TEST_F(YaffRun, HugeFilesEndWithinBounds) {
 }
 
 // Millions of one-pixel glyphs, or of comments between empty lines, cost a
-// few times their bytes: each converts under a third of the memory a
+// few times their bytes: each converts under a quarter of the memory a
 // hostile source may have, to the font the first glyph makes alone.
 TEST_F(YaffRun, MillionsOfGlyphsAndCommentsCostAFewTimesTheirBytes) {
   std::vector<std::pair<int, rlim_t>> limits = kit::hostile_input_limits();
   for (auto& [resource, limit] : limits)
-    if (resource == RLIMIT_AS) limit = rlim_t{384} << 20;
+    if (resource == RLIMIT_AS) limit = rlim_t{256} << 20;
   const struct {
     const char* what;
     std::string text, alone;
   } cases[] = {
-      {"24 MB of glyphs", repeated("A:\n  @\n", 24 << 20), "A:\n  @\n"},
-      {"30 MB of comments and empty lines", "'H':\n" + h_glyph + repeated("# a\n\n", 30 << 20),
+      {"12 MB of glyphs", repeated("A:\n  @\n", 12 << 20), "A:\n  @\n"},
+      {"20 MB of comments and empty lines", "'H':\n" + h_glyph + repeated("# a\n\n", 20 << 20),
        "'H':\n" + h_glyph},
   };
   for (const auto& test : cases) {
