@@ -795,7 +795,27 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "Unknown code page NOSUCH\n"},
       {"check of a missing font",
        {"--check", "none"},
-       "Failed to open font none.fnt: No such file or directory\n"},
+       "Failed to open font none: No such file or directory\n"},
+      // Names and values are shown on one line, without what a terminal acts on,
+      // and a value is quoted 60 bytes at most.
+      {"a source named with a line feed and ESC",
+       {"a\nb\x1B[2J.bdf", "drawn"},
+       "Failed to open source font a\\x0Ab\\x1B[2J.bdf: No such file or directory\n"},
+      {"a source that is no font, named with a C1 control",
+       {"text\xC2\x9B", "drawn"},
+       "Failed to open source font text\\u009B: No such file or directory\n"},
+      {"a NAME ending in / with a line feed",
+       {"src.bdf", "a\nb/"},
+       "NAME \"a\\x0Ab/\" names no file: fontprep writes NAME.fnt\n" + usage},
+      {"a NAME in a missing folder, with DEL",
+       {"src.bdf", "none/\x7F"},
+       "Failed to write none/\\x7F.fnt: No such file or directory\n"},
+      {"a --strike of 5000 bytes",
+       {"--strike=" + std::string(5000, '7'), "src.bdf", "drawn"},
+       "--strike takes a whole number from 1 to 65536, not " + std::string(60, '7') + "...\n"},
+      {"an unknown option of 5000 bytes",
+       {"--" + std::string(4998, 'x'), "src.bdf", "drawn"},
+       "Unknown option --" + std::string(58, 'x') + "...\n" + usage},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -871,6 +891,84 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(run({"--check", test.font}), (kit::Outcome{.out = test.out, .status = test.status}));
   }
+}
+
+// Texts of "key: value" lines hold no glyph, whatever keys they have: each
+// is refused as in no format fontprep reads, and --check calls it no font.
+TEST_F(Fontprep, TextsThatHoldNoGlyphAreNoYaff) {
+  const struct {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      // A package's copyright file: Copyright: and License: keys, indented lines.
+      {"copyright",
+       "Format: https://example.org/copyright-format/1.0/\nUpstream-Name: kit\n\nFiles: *\n"
+       "Copyright: 2001 A. Person\nLicense: ISC\n Permission to use.\n .\n More words.\n"},
+      {"compose.yaml", "services:\n  web:\n    image: nginx\n"},
+      {"mail", "From: a@example.org\nSubject: Size: 12\nDate: today\n\nHello.\n"},
+      {"README", "# Kit\n\nUsage:\n    kit FILE\n"},
+      {"passwd", "root:x:0:0:root:/root:/bin/bash\nbin:x:2:2::/:\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.file);
+    dir.write(test.file, test.text);
+    EXPECT_EQ(run({test.file, "drawn"}),
+              (kit::Outcome{.err = std::string(test.file) +
+                                   " is in no format fontprep reads (PSF1, PSF2, BDF, PCF, "
+                                   "Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, yaff, "
+                                   "Unifont .hex; any of them gzip-compressed)\n",
+                            .status = 1}));
+    EXPECT_EQ(run({"--check", test.file}),
+              (kit::Outcome{.out = std::string(test.file) + " is not a font\n", .status = 1}));
+  }
+  EXPECT_FALSE(dir.read("drawn.fnt"));
+}
+
+// --check names the file as typed, quoted as the shell needs it in the
+// command it gives; "-" is standard input, called so.
+TEST_F(Fontprep, CheckNamesWhatWasTyped) {
+  const std::string source = bdf({letter_h});
+  dir.write("-c.bdf", source);
+  dir.write("my font.bdf", source);
+  const std::string is_bdf = " is an X11 BDF font, not an FNT 2.0 font: fontprep ";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    kit::Outcome outcome;
+  } cases[] = {
+      {"a name that starts with a dash",
+       {"--check", "--", "-c.bdf"},
+       "",
+       {.out = "-c.bdf" + is_bdf + "./-c.bdf NAME converts it\n", .status = 1}},
+      {"a name with a blank",
+       {"--check", "my font.bdf"},
+       "",
+       {.out = "my font.bdf" + is_bdf + "'my font.bdf' NAME converts it\n", .status = 1}},
+      {"standard input",
+       {"--check", "-"},
+       source,
+       {.out = "standard input" + is_bdf + "- NAME converts it\n", .status = 1}},
+      {"empty standard input",
+       {"--check", "-"},
+       "",
+       {.err = "standard input is empty\n", .status = 1}},
+      {"empty standard input to convert",
+       {"-", "drawn"},
+       "",
+       {.err = "standard input is empty\n", .status = 1}},
+      // Neither coure.fon nor coure.fon.fnt: the name typed.
+      {"a missing file",
+       {"--check", "coure.fon"},
+       "",
+       {.err = "Failed to open font coure.fon: No such file or directory\n", .status = 1}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(kit::run({.program = FONTPREP, .args = test.args, .input = test.input}, dir.path()),
+              test.outcome);
+  }
+  EXPECT_FALSE(dir.read("drawn.fnt"));
 }
 
 TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
@@ -1176,6 +1274,47 @@ TEST_F(Fontprep, AnInterruptLeavesNothing) {
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
     EXPECT_EQ(dir.read("drawn.fnt"), "an older font");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+  }
+}
+
+// A file replaced is a new file: it keeps the old one's permissions but
+// not set-user-ID or set-group-ID, and a file the caller may not write is
+// refused, though the folder would let it be renamed over.
+TEST_F(Fontprep, ReplacesOnlyWhatTheCallerMayWrite) {
+  namespace fs = std::filesystem;
+  dir.write("src.bdf", bdf({letter_h}));
+  fs::permissions(dir.path(), fs::perms::all);
+  struct Case {
+    const char* what;
+    fs::perms mode;
+    std::string err;  // "" where the font is written
+    fs::perms after;
+  };
+  const Case cases[] = {
+      {"set-user-ID and set-group-ID", fs::perms::set_uid | fs::perms::set_gid | fs::perms::all, "",
+       fs::perms::all},
+      {"sticky, read and write for the owner alone",
+       fs::perms::sticky_bit | fs::perms::owner_read | fs::perms::owner_write, "",
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+       "Failed to write drawn.fnt: Permission denied\n",
+       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("drawn.fnt", "earlier font");
+    fs::permissions(dir / "drawn.fnt", test.mode);
+    // Run as nobody where the tests run as root, whom no mode stops.
+    const kit::Outcome outcome = kit::run(
+        {.program = FONTPREP, .args = {"src.bdf", "drawn"}, .unprivileged = !test.err.empty()},
+        dir.path());
+    EXPECT_EQ(outcome.status, test.err.empty() ? 0 : 1);
+    if (!test.err.empty()) {
+      EXPECT_EQ(outcome.err, test.err);
+    }
+    EXPECT_EQ(fs::status(dir / "drawn.fnt").permissions(), test.after);
+    EXPECT_EQ(dir.read("drawn.fnt") == "earlier font", !test.err.empty());
+    fs::remove(dir / "drawn.fnt");
   }
 }
 

@@ -530,18 +530,32 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
   return code_base;
 }
 
-// A .fon file by how many fonts FreeType finds in it, opening none of them.
-Description describe(Bytes bytes) {
-  const std::optional<Format> format = formats::recognise(bytes);
-  if (format != Format::fon) return {std::string(formats::name(*format))};
+// How many fonts FreeType finds in a .fon file or a collection, opening
+// none of them; nullopt where it finds none.
+std::optional<long> fonts_held(Bytes bytes) {
   const Library library;
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
                          &face) != 0)
-    return {"a Windows program file holding no font fontprep reads", false};
+    return std::nullopt;
   const long count = face->num_faces;
   FT_Done_Face(face);
-  return {"a .fon file holding " + std::to_string(count) + (count == 1 ? " font" : " fonts")};
+  return count;
+}
+
+// A .fon file or a collection by how many fonts it holds.
+Description describe(Bytes bytes) {
+  const std::optional<Format> format = formats::recognise(bytes);
+  if (format != Format::fon && format != Format::collection)
+    return {std::string(formats::name(*format))};
+  const std::optional<long> count = fonts_held(bytes);
+  if (!count)
+    return {format == Format::fon ? "a Windows program file holding no font fontprep reads"
+                                  : "a damaged font collection",
+            false};
+  return {std::string(format == Format::fon ? "a .fon file" : "a font collection") + " holding " +
+              std::to_string(*count) + (*count == 1 ? " font" : " fonts"),
+          true, *count};
 }
 
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,

@@ -60,43 +60,43 @@ class HexFont : public SourceFont {
   throw Failure(name + " line " + std::to_string(line) + ": " + what);
 }
 
-// Reads the glyph line from `at` to `end` into `font`.
-void read_line(Bytes bytes, std::size_t at, std::size_t end, std::size_t line, HexFont& font,
+// Reads the glyph line `text`, which starts at byte `at` of the file, into
+// `font`.
+void read_line(std::string_view text, std::size_t at, std::size_t line, HexFont& font,
                const std::string& name) {
   std::uint32_t code = 0;
-  std::size_t colon = at;
-  for (; colon < end && bytes[colon] != ':'; ++colon) {
-    const std::optional<unsigned> value = digit(bytes[colon]);
-    if (!value || colon - at >= formats::hex_longest_code) defect(name, line, line_form);
+  std::size_t colon = 0;
+  for (; colon < text.size() && text[colon] != ':'; ++colon) {
+    const std::optional<unsigned> value = digit(static_cast<std::uint8_t>(text[colon]));
+    if (!value || colon >= formats::hex_longest_code) defect(name, line, line_form);
     code = code << 4 | *value;
   }
-  if (colon == end || colon - at < formats::hex_shortest_code) defect(name, line, line_form);
+  if (colon == text.size() || colon < formats::hex_shortest_code) defect(name, line, line_form);
   if (code > last_code_point) defect(name, line, "its code point is past U+10FFFF");
-  const std::size_t digits = end - colon - 1;
+  const std::size_t digits = text.size() - colon - 1;
   if (digits != formats::hex_rows * 2 && digits != formats::hex_rows * 4)
     defect(name, line,
            "a glyph of " + std::to_string(digits) +
                " hexadecimal digits, not 32 (8 pixels wide) or 64 (16 wide)");
-  for (std::size_t n = colon + 1; n < end; ++n)
-    if (!digit(bytes[n]))
+  for (std::size_t n = colon + 1; n < text.size(); ++n)
+    if (!digit(static_cast<std::uint8_t>(text[n])))
       defect(name, line, "the glyph's rows hold a character that is no hexadecimal digit");
-  font.add(code, {colon + 1, static_cast<int>(digits / formats::hex_rows * 4)});
+  font.add(code, {at + colon + 1, static_cast<int>(digits / formats::hex_rows * 4)});
 }
 
+// Lines are split as in recognising the format: after a byte order mark,
+// at a line feed, a carriage return or both; empty lines stand between
+// glyphs.
 std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
-  const Bytes bytes = *file;
+  const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
   auto font = std::make_unique<HexFont>(file);
-  std::size_t line = 1;
-  for (std::size_t at = 0; at < bytes.size(); ++line) {
-    std::size_t next = at;
-    while (next < bytes.size() && bytes[next] != '\n') ++next;
-    std::size_t end = next;
-    if (end > at && bytes[end - 1] == '\r') --end;
-    if (end > at) read_line(bytes, at, end, line, *font, name);
-    at = next + 1;
-  }
+  formats::TextLines lines(text);
+  std::size_t number = 1;
+  for (std::optional<std::string_view> line; (line = lines.next()); ++number)
+    if (!line->empty())
+      read_line(*line, static_cast<std::size_t>(line->data() - text.data()), number, *font, name);
   return font;
 }
 

@@ -62,6 +62,33 @@ TEST(Hex, ReadsAsTheSameDrawingInYaffReads) {
   EXPECT_EQ(from_hex.facts.face, "");  // a .hex names no family
 }
 
+// What is recognised as .hex is read as .hex, and the same glyphs whatever
+// the line ends; a text whose first line is no glyph is neither.
+TEST(Hex, ReadsWhateverItRecognises) {
+  const std::string plain = "0048:" + h.hex + "\n0067:" + g.hex + "\n";
+  const fontprep::Prepared expected = converted(plain, "x.hex");
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + plain},
+      {"carriage returns alone", "0048:" + h.hex + "\r0067:" + g.hex + "\r"},
+      {"carriage returns and line feeds", "0048:" + h.hex + "\r\n0067:" + g.hex},
+      {"a leading empty line", "\n\r\n" + plain},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(converted(test.text, "x.hex").fnt, expected.fnt);
+  }
+  try {
+    converted("# made by hand\n" + plain, "x.hex");
+    ADD_FAILURE() << "converted";
+  } catch (const fontprep::Failure& failure) {
+    EXPECT_TRUE(std::string(failure.what()).starts_with("x.hex is in no format fontprep reads"))
+        << failure.what();
+  }
+}
+
 TEST(Hex, NamesEveryDefectByItsLine) {
   const std::string rows32 = h.hex, rows64 = e_acute.hex;
   constexpr char form[] =
@@ -85,6 +112,10 @@ TEST(Hex, NamesEveryDefectByItsLine) {
        "x.hex line 2" + std::string(form)},
       {"a code past Unicode", "0041:" + rows32 + "\n110000:" + rows32 + "\n",
        "x.hex line 2: its code point is past U+10FFFF"},
+      // Lines are counted at carriage returns as at line feeds.
+      {"a defect after lines ended by carriage returns",
+       "\r0041:" + rows32 + "\r\r0042:" + rows32.substr(2) + "\r",
+       "x.hex line 4: a glyph of 30 hexadecimal digits, not 32 (8 pixels wide) or 64 (16 wide)"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);

@@ -24,6 +24,7 @@
 #include "options.h"
 #include "output.h"
 #include "prepare.h"
+#include "utf8.h"
 #include "yaff.h"
 
 namespace {
@@ -68,15 +69,22 @@ void hold_standard_descriptors() {
 
 std::string system_reason() { return std::strerror(errno); }
 
+// An operand as a message names it: "-" as standard input, any other name
+// with what a terminal would act on escaped.
+std::string shown(const std::string& operand) {
+  return operand == util::standard_input ? "standard input" : util::shown_name(operand);
+}
+
 // The whole file, or standard input for "-", or a failure naming it as `what`.
 std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
   util::FileBytes file = util::read_operand(name.c_str(), fontprep::source_limit);
   if (file.error != 0) {
     errno = file.error;
-    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + name + ": " +
-         system_reason());
+    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown(name) +
+         ": " + system_reason());
   }
-  if (file.too_long) fail(name + " is larger than 64 MiB");
+  if (file.too_long) fail(shown(name) + " is larger than 64 MiB");
+  if (name == util::standard_input && file.bytes.empty()) fail("standard input is empty");
   return std::move(file.bytes);
 }
 
@@ -84,35 +92,49 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
 // at all, a FIFO or device as it stands.
 void write_font(const std::string& path, std::span<const std::uint8_t> font) {
   if (const int error = util::write_output(path, font); error != 0)
-    fail("Failed to write " + path + ": " + std::strerror(error));
+    fail("Failed to write " + util::shown_name(path) + ": " + std::strerror(error));
 }
 
 void flush_standard_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output");
 }
 
+// The file --check reads for `font`: standard input for "-", the file of
+// that name, or else the font NAME.fnt where there is one.
+std::string checked_file(const std::string& font) {
+  struct stat status;
+  if (font == util::standard_input ||
+      (stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))
+    return font;
+  const std::string named = font + ".fnt";
+  return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : font;
+}
+
 // Says what in `font`, a file or else the font NAME.fnt, would make
 // glyphpick's records wrong, or what the file is if it is no FNT 2.0 font.
 int check(const std::string& font) {
-  struct stat status;
-  const bool is_file = stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-  const std::string path = is_file ? font : font + ".fnt";
+  const std::string path = checked_file(font);
+  const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes);
+    const std::string operand = path == util::standard_input ? path : util::shell_word(path);
     if (!description.convertible)
-      std::printf("%s is %s\n", path.c_str(), description.what.c_str());
+      std::printf("%s is %s\n", name.c_str(), description.what.c_str());
+    else if (description.fonts > 1)
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep --strike N %s NAME converts font N\n",
+                  name.c_str(), description.what.c_str(), operand.c_str());
     else
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", path.c_str(),
-                  description.what.c_str(), path.c_str());
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", name.c_str(),
+                  description.what.c_str(), operand.c_str());
     flush_standard_output();
     return 1;
   }
   const std::vector<std::string> problems = fnt::check(bytes);
   for (const std::string& problem : problems)
-    std::printf("%s: %s\n", path.c_str(), problem.c_str());
-  if (problems.empty()) std::printf("%s is ready for glyphpick\n", path.c_str());
+    std::printf("%s: %s\n", name.c_str(), problem.c_str());
+  if (problems.empty()) std::printf("%s is ready for glyphpick\n", name.c_str());
   flush_standard_output();
   return problems.empty() ? 0 : 1;
 }
@@ -122,7 +144,7 @@ int number(std::string_view text, int low, int high, const char* option) {
   const std::optional<int> value = util::whole_number(text, low, high);
   if (!value)
     fail(std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
-         std::to_string(high) + ", not " + std::string(text));
+         std::to_string(high) + ", not " + util::excerpt(text));
   return *value;
 }
 
@@ -213,10 +235,11 @@ int main(int argc, char* argv[]) {
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
   const std::string suffix = as_yaff ? ".yaff" : ".fnt";
   if (operands[1].empty() || operands[1].ends_with('/'))
-    usage_error("NAME \"" + operands[1] + "\" names no file: fontprep writes NAME" + suffix);
+    usage_error("NAME \"" + util::shown_name(operands[1]) +
+                "\" names no file: fontprep writes NAME" + suffix);
   const std::string& source = operands[0];
   const std::string& name = operands[1];
-  const std::string source_name = source == util::standard_input ? "standard input" : source;
+  const std::string source_name = shown(source);
 
   fontprep::Prepared prepared;
   try {

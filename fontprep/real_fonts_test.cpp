@@ -770,8 +770,9 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   }
   EXPECT_EQ(fontprep(dir, {"--check", sserife}),
             (kit::Outcome{.out = sserife +
-                                 " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep " +
-                                 sserife + " NAME converts it\n",
+                                 " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep "
+                                 "--strike N " +
+                                 sserife + " NAME converts font N\n",
                           .status = 1}));
 }
 

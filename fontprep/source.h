@@ -118,6 +118,7 @@ using SourceBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 struct Description {
   std::string what;
   bool convertible = true;
+  long fonts = 1;  // more than one: --strike picks one
 };
 
 using Format = ::formats::Format;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <tuple>
 
 #include "bytes.h"
 #include "codepage.h"
@@ -21,8 +22,8 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr char ink = '@';
-constexpr char paper = '.';
+constexpr char ink = formats::yaff_ink;
+constexpr char paper = formats::yaff_paper;
 constexpr std::string_view empty_glyph = "-";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // How far a glyph may be shifted or lie from its origin, and how large it
@@ -132,21 +133,8 @@ std::string_view trimmed(std::string_view text) {
 constexpr auto& key_like = formats::yaff_key_like;
 constexpr auto& normal_key = formats::yaff_normal_key;
 
-// The grey level a glyph row's character stands for, 0 to 15, if a digit.
-std::optional<int> level_of(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
-}
-
-// Whether `c` may stand in a glyph row of a font of `levels` grey levels:
-// ink and paper for 2, else a level's digit.
-bool pixel(char c, int levels) {
-  if (levels == 2) return c == ink || c == paper;
-  const std::optional<int> level = level_of(c);
-  return level && *level < levels;
-}
+constexpr auto& level_of = formats::yaff_level;
+constexpr auto& pixel = formats::yaff_pixel;
 
 bool glyph_row(std::string_view text, int levels) {
   text = trimmed(text);
@@ -194,7 +182,7 @@ class Lines {
 
   // Whether the file has a line `index`.
   bool has(std::size_t index) {
-    while (index >= lines_.size() && !rest_.empty()) {
+    while (index >= first_ + lines_.size() && !rest_.empty()) {
       lines_.push_back({number_, next()});
       // The run of lines of its kind, if it starts one.
       Line& line = lines_.back();
@@ -211,11 +199,16 @@ class Lines {
         }
       }
     }
-    return index < lines_.size();
+    return index < first_ + lines_.size();
   }
-  // Line `index`, which has() found. References stay valid as more lines
-  // are read.
-  const Line& operator[](std::size_t index) const { return lines_[index]; }
+  // Line `index`, which has() found and release() kept. References stay
+  // valid as more lines are read.
+  const Line& operator[](std::size_t index) const { return lines_[index - first_]; }
+  // Forgets the lines before `index`, which are not asked for again: the
+  // lines kept are those of one glyph or property at most.
+  void release(std::size_t index) {
+    for (; first_ < index && !lines_.empty(); ++first_) lines_.pop_front();
+  }
 
  private:
   // The next line, checked to be text.
@@ -231,6 +224,7 @@ class Lines {
   std::string_view rest_;
   const std::string& name_;
   std::size_t number_ = 1;
+  std::size_t first_ = 0;  // the index of lines_.front()
   std::deque<Line> lines_;
 };
 
@@ -293,21 +287,33 @@ Label read_label(std::string_view label, const std::string& name, std::size_t li
   return {.character = points[0]};
 }
 
-// A glyph as drawn in the file, with what labels it.
+// A glyph as drawn in the file: where its rows stand, read again when it is
+// drawn, and its own metrics. A source of at most source_limit bytes, and
+// glyphs and metrics of at most glyph_limit, fit these fields, so that
+// millions of glyphs cost a few times the bytes that draw them.
 struct Drawn {
-  std::size_t line;  // of its first label
-  std::vector<std::uint32_t> codes{}, characters{};
-  std::vector<std::string> rows{};  // of ink and paper, all of one width
-  int left_bearing = 0;
-  int shift_up = 0;
+  std::uint32_t line;         // of its first label
+  std::uint32_t rows_at = 0;  // the offset of its first row's line in the file
+  std::uint16_t width = 0, height = 0;
+  std::int16_t left_bearing = 0, shift_up = 0;
+};
+static_assert(source_limit <= UINT32_MAX && glyph_limit <= INT16_MAX);
+
+// A label of a glyph that names a code or a character.
+struct Labelled {
+  std::uint32_t key;  // the code or the character
+  std::uint32_t glyph : 31;
+  std::uint32_t character : 1;
 };
 
 // The grey levels a yaff font may have: a row's character is one digit.
-constexpr int most_levels = 16;
+constexpr int most_levels = formats::yaff_most_levels;
 
 struct Parsed {
   std::map<std::string, std::string> properties;  // by normal key
   std::vector<Drawn> glyphs;
+  std::vector<Labelled> labels;        // in the file's order
+  bool grey = false;                   // a pixel is neither paper nor full ink
   int left_bearing = 0, shift_up = 0;  // of every glyph
   int levels = 2;                      // ink and paper, or grey levels as digits
 };
@@ -360,10 +366,11 @@ std::string unquoted(std::string_view text) {
 
 class Parser {
  public:
-  Parser(Bytes bytes, const std::string& name) : lines_(bytes, name), name_(name) {}
+  Parser(Bytes bytes, const std::string& name)
+      : lines_(bytes, name), name_(name), file_(reinterpret_cast<const char*>(bytes.data())) {}
 
   Parsed parse() {
-    while (skip_to_content()) {
+    for (; skip_to_content(); lines_.release(at_)) {
       const Line& line = lines_[at_];
       if (indented(line.text))
         defect(name_, line.number, "an indented line that belongs to no label or property");
@@ -395,7 +402,8 @@ class Parser {
  private:
   // Moves past blank lines and comments; false at the end.
   bool skip_to_content() {
-    while (lines_.has(at_) && (blank(lines_[at_].text) || lines_[at_].text.front() == '#')) ++at_;
+    for (; lines_.has(at_) && (blank(lines_[at_].text) || lines_[at_].text.front() == '#'); ++at_)
+      lines_.release(at_);
     return lines_.has(at_);
   }
 
@@ -417,7 +425,13 @@ class Parser {
                 lines_[at_].number);
   }
 
+  // Rows are read as the levels given before them say, so levels: comes
+  // before the first glyph.
   void read_levels(std::string_view value) {
+    if (!parsed_.glyphs.empty())
+      defect(name_, lines_[at_].number,
+             "levels: comes after a glyph; give it before the first glyph (line " +
+                 std::to_string(parsed_.glyphs.front().line) + ")");
     const std::optional<int> levels = util::whole_number(value, 2, most_levels);
     if (!levels)
       defect(name_, lines_[at_].number,
@@ -428,7 +442,7 @@ class Parser {
 
   void multi_line_property(std::string_view key) {
     std::string value;
-    for (++at_; lines_.has(at_) && indented(lines_[at_].text); ++at_)
+    for (++at_; lines_.has(at_) && indented(lines_[at_].text); lines_.release(++at_))
       for (std::size_t n = 0; n < lines_[at_].count; ++n)
         value += (value.empty() ? "" : "\n") + std::string(trimmed(lines_[at_].text));
     parsed_.properties.insert_or_assign(normal_key(key), value);
@@ -436,14 +450,15 @@ class Parser {
 
   // Labels, then the rows of their glyph, then the glyph's own properties.
   void glyph() {
-    Drawn drawn{.line = lines_[at_].number};
+    Drawn drawn{.line = static_cast<std::uint32_t>(lines_[at_].number)};
+    const auto glyph = static_cast<std::uint32_t>(parsed_.glyphs.size());
     std::size_t last_label = at_;
     while (label_follows(at_)) {
       const std::string_view text = trimmed(lines_[at_].text);
       const Label label =
           read_label(trimmed(text.substr(0, text.size() - 1)), name_, lines_[at_].number);
-      if (label.code) drawn.codes.push_back(*label.code);
-      if (label.character) drawn.characters.push_back(*label.character);
+      if (label.code) parsed_.labels.push_back({*label.code, glyph, 0});
+      if (label.character) parsed_.labels.push_back({*label.character, glyph, 1});
       last_label = at_++;
       while (lines_.has(at_) && !lines_[at_].text.empty() && lines_[at_].text.front() == '#') ++at_;
     }
@@ -461,22 +476,23 @@ class Parser {
     }
     read_rows(drawn);
     read_glyph_properties(drawn);
-    parsed_.glyphs.push_back(std::move(drawn));
+    parsed_.glyphs.push_back(drawn);
   }
 
   void read_rows(Drawn& drawn) {
     const std::string_view first = lines_[at_].text;
     const std::string_view indent = first.substr(0, first.find_first_not_of(" \t"));
+    drawn.rows_at = static_cast<std::uint32_t>(first.data() - file_);
     for (; lines_.has(at_) && indented(lines_[at_].text) && !blank(lines_[at_].text); ++at_) {
       const Line& line = lines_[at_];
       const std::string_view row = trimmed(line.text);
       if (!line.text.starts_with(indent) || is_blank(line.text[indent.size()]))
         defect(name_, line.number, "a glyph row indented unlike the row above it");
-      if (row == empty_glyph && drawn.rows.empty()) {
+      if (row == empty_glyph && drawn.height == 0) {
         ++at_;
         break;
       }
-      if (drawn.rows.size() == glyph_limit)
+      if (drawn.height == glyph_limit)
         defect(name_, line.number,
                "a glyph more than " + std::to_string(glyph_limit) + " pixels high");
       if (row.size() > glyph_limit)
@@ -498,11 +514,17 @@ class Parser {
                held + "', no grey level from 0 to " +
                    hex("%X", static_cast<std::uint32_t>(parsed_.levels - 1)));
       }
-      if (!drawn.rows.empty() && row.size() != drawn.rows.front().size())
+      if (drawn.height != 0 && row.size() != drawn.width)
         defect(name_, line.number,
                "a glyph row " + std::to_string(row.size()) + " pixels wide among rows " +
-                   std::to_string(drawn.rows.front().size()) + " wide");
-      drawn.rows.emplace_back(row);
+                   std::to_string(drawn.width) + " wide");
+      drawn.width = static_cast<std::uint16_t>(row.size());
+      ++drawn.height;
+      if (parsed_.levels != 2)
+        parsed_.grey |= std::ranges::any_of(row, [&](char c) {
+          const int level = *level_of(c);
+          return level != 0 && level + 1 != parsed_.levels;
+        });
     }
   }
 
@@ -521,31 +543,59 @@ class Parser {
           defect(name_, lines_[at_].number, "a glyph row after the glyph's blank line");
         continue;  // a line of a longer value
       }
-      read_metric(normal_key(text.substr(0, colon)), trimmed(text.substr(colon + 1)),
-                  drawn.left_bearing, drawn.shift_up, name_, lines_[at_].number);
+      int left = drawn.left_bearing, up = drawn.shift_up;
+      read_metric(normal_key(text.substr(0, colon)), trimmed(text.substr(colon + 1)), left, up,
+                  name_, lines_[at_].number);
+      drawn.left_bearing = static_cast<std::int16_t>(left);
+      drawn.shift_up = static_cast<std::int16_t>(up);
     }
   }
 
   Lines lines_;
   const std::string& name_;
+  const char* file_;  // the file's first byte, that rows_at counts from
   std::size_t at_ = 0;
   Parsed parsed_;
 };
 
+// The glyph drawn in `file`, moved as its own metrics and the font's say:
+// the raster's bottom row lies shift-up rows above the baseline. A grey
+// glyph's pixels are ink from half intensity up, as a grey BDF's are.
+Glyph drawn_glyph(const Drawn& drawn, std::string_view file, int left_bearing, int shift_up,
+                  int levels) {
+  Glyph glyph(drawn.left_bearing + left_bearing, drawn.height + drawn.shift_up + shift_up,
+              drawn.width, drawn.height);
+  const auto inked = [&](char c) {
+    if (levels == 2) return c == ink;
+    return half_intensity_or_more(static_cast<unsigned>(*level_of(c)),
+                                  static_cast<unsigned>(levels));
+  };
+  formats::TextLines lines(file.substr(drawn.rows_at));
+  for (std::size_t row = 0; row < drawn.height; ++row) {
+    const std::string_view text = trimmed(lines.next().value());
+    for (std::size_t column = 0; column < drawn.width; ++column)
+      if (inked(text[column]))
+        glyph.bits[row * glyph.pitch() + column / 8] |=
+            static_cast<std::uint8_t>(0x80 >> column % 8);
+  }
+  return glyph;
+}
+
 class YaffFont : public SourceFont {
  public:
   std::optional<Glyph> glyph(std::uint32_t code) const override {
-    std::optional<std::size_t> index;
+    std::optional<std::uint32_t> index;
     if (encoding == Encoding::unicode) {
-      index = find(by_character_, code);
+      index = find(by_character(), code);
     } else {
-      index = find(by_code_, code);
+      index = find(by_code(), code);
       // A byte of a code page may be labelled by its character instead.
       if (!index && encoding == Encoding::codepage && page_->at(code))
-        index = find(by_character_, *page_->at(code));
+        index = find(by_character(), *page_->at(code));
     }
     if (!index) return std::nullopt;
-    return glyphs_[*index];
+    const std::string_view file(reinterpret_cast<const char*>(bytes_->data()), bytes_->size());
+    return drawn_glyph(glyphs_[*index], file, left_bearing_, shift_up_, levels_);
   }
 
   std::vector<std::string> reading_notes() const override {
@@ -553,18 +603,25 @@ class YaffFont : public SourceFont {
     return {grey_note(name_)};
   }
 
+  std::span<const Labelled> by_code() const { return std::span(labels_).first(codes_); }
+  std::span<const Labelled> by_character() const { return std::span(labels_).subspan(codes_); }
+
   std::string name_;
+  SourceBytes bytes_;
   bool grey_ = false;
-  std::map<std::uint32_t, std::size_t> by_code_, by_character_;
-  std::vector<Glyph> glyphs_;
+  int left_bearing_ = 0, shift_up_ = 0, levels_ = 2;
+  std::vector<Drawn> glyphs_;
+  // The labels looked up by code, then those by character, each sorted by
+  // key, one for each key: the first glyph's.
+  std::vector<Labelled> labels_;
+  std::size_t codes_ = 0;
   std::optional<CodepageTable> page_;
 
  private:
-  static std::optional<std::size_t> find(const std::map<std::uint32_t, std::size_t>& map,
-                                         std::uint32_t key) {
-    const auto found = map.find(key);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
+  static std::optional<std::uint32_t> find(std::span<const Labelled> labels, std::uint32_t key) {
+    const auto found = std::ranges::lower_bound(labels, key, {}, &Labelled::key);
+    if (found == labels.end() || found->key != key) return std::nullopt;
+    return found->glyph;
   }
 };
 
@@ -574,30 +631,6 @@ bool unicode_encoding(std::string encoding) {
                          [](unsigned char c) { return std::tolower(c); });
   return encoding.starts_with("unicode") || encoding.starts_with("iso10646") ||
          encoding.starts_with("ucs") || encoding.starts_with("utf");
-}
-
-// The glyph drawn, moved as its own metrics and the font's say: the
-// raster's bottom row lies shift-up rows above the baseline.
-// A grey glyph's pixels are ink from half intensity up, as a grey BDF's are;
-// `grey` is set where one is neither paper nor full ink.
-Glyph drawn_glyph(const Drawn& drawn, const Parsed& font, bool& grey) {
-  const int height = static_cast<int>(drawn.rows.size());
-  const int width = height == 0 ? 0 : static_cast<int>(drawn.rows.front().size());
-  Glyph glyph(drawn.left_bearing + font.left_bearing, height + drawn.shift_up + font.shift_up,
-              width, height);
-  const auto inked = [&](char c) {
-    if (font.levels == 2) return c == ink;
-    const auto level = static_cast<unsigned>(*level_of(c));
-    grey |= level != 0 && level + 1 != static_cast<unsigned>(font.levels);
-    return half_intensity_or_more(level, static_cast<unsigned>(font.levels));
-  };
-  for (int row = 0; row < height; ++row)
-    for (int column = 0; column < width; ++column)
-      if (inked(drawn.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]))
-        glyph.bits[static_cast<std::size_t>(row) * glyph.pitch() +
-                   static_cast<std::size_t>(column) / 8] |=
-            static_cast<std::uint8_t>(0x80 >> column % 8);
-  return glyph;
 }
 
 std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
@@ -617,7 +650,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   if (!encoding.empty() && !unicode) page = codepage(encoding);
   if (page && !page->one_byte) page.reset();
   const bool characters = std::ranges::any_of(
-      parsed.glyphs, [](const Drawn& drawn) { return !drawn.characters.empty(); });
+      parsed.labels, [](const Labelled& label) { return label.character != 0; });
   if (page) {
     font->encoding = Encoding::codepage;
     font->codepage = encoding;
@@ -625,26 +658,46 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   } else if (unicode || characters) {
     font->encoding = Encoding::unicode;
   }
-  for (const Drawn& drawn : parsed.glyphs) {
-    const std::size_t index = font->glyphs_.size();
-    font->glyphs_.push_back(drawn_glyph(drawn, parsed, font->grey_));
-    for (const std::uint32_t code : drawn.codes) {
-      if (page && code > 255)
-        defect(name, drawn.line,
-               "code " + hex("0x%X", code) + " is past 255, the last of encoding " +
+  // Each glyph's labels, in the file's order: its codes must fit the code
+  // page, and a glyph among glyphs labelled by character needs one too.
+  std::vector<Labelled>& labels = parsed.labels;
+  for (std::size_t at = 0; at < labels.size();) {
+    const std::uint32_t glyph = labels[at].glyph;
+    bool coded = false, named = false;
+    for (; at < labels.size() && labels[at].glyph == glyph; ++at) {
+      named |= labels[at].character != 0;
+      coded |= labels[at].character == 0;
+      if (page && labels[at].character == 0 && labels[at].key > 255)
+        defect(name, parsed.glyphs[glyph].line,
+               "code " + hex("0x%X", labels[at].key) + " is past 255, the last of encoding " +
                    util::excerpt(encoding));
-      if (unicode)
-        font->by_character_.try_emplace(code, index);
-      else
-        font->by_code_.try_emplace(code, index);
     }
-    for (const std::uint32_t character : drawn.characters)
-      font->by_character_.try_emplace(character, index);
-    if (!page && !unicode && characters && drawn.characters.empty() && !drawn.codes.empty())
-      defect(name, drawn.line,
+    if (!page && !unicode && characters && !named && coded)
+      defect(name, parsed.glyphs[glyph].line,
              "a glyph labelled by its code alone among glyphs labelled by character: say what "
              "the codes are with encoding: (CP1252, say)");
   }
+  // Codes of a Unicode encoding are characters. The first glyph of a key
+  // counts: sorted by key, then by glyph, the first of each key is kept.
+  const auto by_character = [&](const Labelled& label) { return label.character != 0 || unicode; };
+  std::ranges::sort(labels, [&](const Labelled& a, const Labelled& b) {
+    return std::tuple(by_character(a), a.key, a.glyph) <
+           std::tuple(by_character(b), b.key, b.glyph);
+  });
+  const auto repeated = std::ranges::unique(labels, [&](const Labelled& a, const Labelled& b) {
+    return by_character(a) == by_character(b) && a.key == b.key;
+  });
+  labels.erase(repeated.begin(), repeated.end());
+  labels.shrink_to_fit();
+  font->codes_ =
+      static_cast<std::size_t>(std::ranges::find_if(labels, by_character) - labels.begin());
+  font->labels_ = std::move(labels);
+  font->glyphs_ = std::move(parsed.glyphs);
+  font->bytes_ = std::move(bytes);
+  font->grey_ = parsed.grey;
+  font->levels_ = parsed.levels;
+  font->left_bearing_ = parsed.left_bearing;
+  font->shift_up_ = parsed.shift_up;
   // Cells of the FNT's own size keep the baseline row they have.
   const std::string cell = property("cell-size");
   const std::string width = std::to_string(fnt::cell_width);

@@ -3,6 +3,7 @@
 #include "yaff.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -255,10 +256,10 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 3: a glyph row 5 pixels wide among rows 4 wide"},
       {"neither ink nor paper", "'H':\n    @..@\n    @.x@\n",
        "hand.yaff line 3: a glyph row holds 'x', neither ink (@) nor paper (.)"},
-      {"a character beyond ASCII in a row", "'H':\n    @\xC3\xA9\n",
-       "hand.yaff line 2: a glyph row holds '\xC3\xA9', neither ink (@) nor paper (.)"},
-      {"a label with no glyph at the end", "family: x\n\n0x41:\n",
-       "hand.yaff line 3: label 0x41 has no glyph"},
+      {"a character beyond ASCII in a row", "'H':\n    @.\n    @\xC3\xA9\n",
+       "hand.yaff line 3: a glyph row holds '\xC3\xA9', neither ink (@) nor paper (.)"},
+      {"a label with no glyph at the end", "family: x\n'H':\n" + h_glyph + "\n0x41:\n",
+       "hand.yaff line 9: label 0x41 has no glyph"},
       {"a label with no glyph before a property", "'A':\nfamily: x\n'H':\n" + h_glyph,
        "hand.yaff line 1: label 'A' has no glyph"},
       {"a property with no value", "family:\n\n'H':\n" + h_glyph,
@@ -271,20 +272,21 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: the quote of label \"tag is not closed"},
       {"a quote alone", "':\n" + h_glyph, "hand.yaff line 1: the quote of label ' is not closed"},
       // A key holds letters, digits, _, - and . only.
-      {"a key of another character", "family: x\nfam{ly: x\n'H':\n" + h_glyph,
-       "hand.yaff line 2: a label must end its line: fam{ly: x"},
-      {"bytes that are not UTF-8", "# a comment\n'H':\n    @\xFF\n",
-       "hand.yaff line 3: this is not text (UTF-8)"},
-      {"a NUL byte", "family: a\nname: b\0c\n"s, "hand.yaff line 2: this is not text (UTF-8)"},
+      {"a key of another character", "family: x\n'H':\n" + h_glyph + "fam{ly: x\n",
+       "hand.yaff line 8: a label must end its line: fam{ly: x"},
+      {"bytes that are not UTF-8", "# a comment\n'H':\n    @.\n    @\xFF\n",
+       "hand.yaff line 4: this is not text (UTF-8)"},
+      {"a NUL byte", "family: a\n'H':\n" + h_glyph + "name: b\0c\n"s,
+       "hand.yaff line 8: this is not text (UTF-8)"},
       // Runs of blank lines and comments are counted line by line.
-      {"a defect after blank lines and comments", "family: a\n\n\n\r\n  \n \n# a\n# b\r\r'x:\n",
-       "hand.yaff line 10: the quote of label 'x is not closed"},
+      {"a defect after blank lines and comments", "'H':\n    @\n\n\n\r\n  \n \n# a\n# b\r\r'x:\n",
+       "hand.yaff line 11: the quote of label 'x is not closed"},
       {"a surrogate", "u+D800:\n" + h_glyph, "hand.yaff line 1: u+D800 is not a label"},
       {"a number that is none", "0x4G:\n" + h_glyph, "hand.yaff line 1: 0x4G is not a label"},
       {"a label with more on its line", "'H':\n" + h_glyph + "0x41: @@\n",
        "hand.yaff line 7: a label must end its line: 0x41: @@"},
-      {"an indented line after a value", "family: x\n  stray\n",
-       "hand.yaff line 2: an indented line that belongs to no label or property"},
+      {"an indented line after a value", "'H':\n" + h_glyph + "family: x\n  stray\n",
+       "hand.yaff line 8: an indented line that belongs to no label or property"},
       {"rows indented unlike each other", "'H':\n    @@\n     @\n",
        "hand.yaff line 3: a glyph row indented unlike the row above it"},
       {"a shift that is no number", "shift-up: low\n'H':\n" + h_glyph,
@@ -295,8 +297,14 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: levels takes a whole number from 2 to 16, not 17"},
       {"a level past the last", "levels: 4\n'H':\n    0123\n    3214\n",
        "hand.yaff line 4: a glyph row holds '4', no grey level from 0 to 3"},
-      {"ink among grey levels", "levels: 16\n'H':\n    0F@\n",
-       "hand.yaff line 3: a glyph row holds '@', no grey level from 0 to F"},
+      {"ink among grey levels", "levels: 16\n'H':\n    0F0\n    0F@\n",
+       "hand.yaff line 4: a glyph row holds '@', no grey level from 0 to F"},
+      // Rows are read by the levels given before them: a levels: after a glyph
+      // would read them anew.
+      {"levels after rows of ink", "0x48:\n    @@@@@@@@\nlevels: 16\n",
+       "hand.yaff line 3: levels: comes after a glyph; give it before the first glyph (line 1)"},
+      {"fewer levels after grey rows", "levels: 16\n\n0x48:\n    0F\n\n'A':\n    F0\nlevels: 2\n",
+       "hand.yaff line 8: levels: comes after a glyph; give it before the first glyph (line 3)"},
       {"an offset of one number", "offset: 1\n'H':\n" + h_glyph,
        "hand.yaff line 1: offset takes two numbers"},
       {"a code alone among characters", "'H':\n" + h_glyph + "0x41:\n    @\n",
@@ -405,8 +413,8 @@ TEST(Yaff, APropertyGivenAgainReplacesTheEarlier) {
   // Given four million times, a shift is still one shift.
   std::string many;
   for (int n = 0; n < 1 << 22; ++n) many += "shift-up: 1\n";
-  EXPECT_EQ(converted(many + "'H':\n" + h_glyph).fnt,
-            converted("shift-up: 1\n'H':\n" + h_glyph).fnt);
+  EXPECT_EQ(converted("'H':\n" + h_glyph + many).fnt,
+            converted("'H':\n" + h_glyph + "shift-up: 1\n").fnt);
 }
 
 // A glyph is bounded as a glyph of any source is, and a message quotes at
@@ -424,14 +432,14 @@ TEST(Yaff, GlyphsAndMessagesAreBounded) {
       {"a glyph of 1025 rows", tall, "hand.yaff line 1026: a glyph more than 1024 pixels high"},
       {"a row of 1025 pixels", "'H':\n    " + std::string(1025, '.') + "\n",
        "hand.yaff line 2: a glyph row 1025 pixels wide, more than 1024"},
-      {"a long line", "family: a\n" + long_line + ": x\n",
-       "hand.yaff line 2: a label must end its line: x" + std::string(58, 'y') + "..."},
+      {"a long line", "'H':\n" + h_glyph + long_line + ": x\n",
+       "hand.yaff line 7: a label must end its line: x" + std::string(58, 'y') + "..."},
       {"a long key with no value", "family" + std::string(100, 'y') + ":\n\n'H':\n" + h_glyph,
        "hand.yaff line 1: property family" + std::string(54, 'y') + "... has no value"},
       {"a long label", "u+" + std::string(100, '1') + ":\n" + h_glyph,
        "hand.yaff line 1: u+" + std::string(58, '1') + "... is not a label"},
-      {"a long metric", "shift-up: " + long_line + "\n",
-       "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not x" +
+      {"a long metric", "'H':\n" + h_glyph + "shift-up: " + long_line + "\n",
+       "hand.yaff line 7: shift-up takes a whole number from -1024 to 1024, not x" +
            std::string(58, 'y') + "..."},
   };
   for (const Case& test : cases) {
@@ -443,6 +451,14 @@ TEST(Yaff, GlyphsAndMessagesAreBounded) {
   for (int n = 0; n < 1024; ++n)
     largest += std::string("    ") + (n == 1023 ? "@" : ".") + std::string(1023, '.') + "\n";
   EXPECT_EQ(failure_of(largest), "");
+}
+
+// `unit` repeated to fill `size` bytes, whole.
+std::string repeated(const std::string& unit, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  while (text.size() + unit.size() <= size) text += unit;
+  return text;
 }
 
 class YaffRun : public ::testing::Test {
@@ -481,9 +497,9 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
   }
 
   dir.write("again.yaff", "kept");
-  dir.write("broken.yaff", "'H':\n    @x\n");
+  dir.write("broken.yaff", "'H':\n    @.\n    @x\n");
   EXPECT_EQ(run({"--yaff", "broken.yaff", "again"}),
-            (kit::Outcome{.err = "broken.yaff line 2: a glyph row holds 'x', neither ink (@) nor "
+            (kit::Outcome{.err = "broken.yaff line 3: a glyph row holds 'x', neither ink (@) nor "
                                  "paper (.)\n",
                           .status = 1}));
   EXPECT_EQ(dir.read("again.yaff"), "kept");
@@ -530,7 +546,8 @@ TEST_F(YaffRun, HugeFilesEndWithinBounds) {
   dir.write("tall.yaff", tall);
   const std::string font = "family: Blank\nencoding: CP1252\n'H':\n" + h_glyph;
   dir.write("plain.yaff", font);
-  dir.write("blank.yaff", "family: Blank\n" + std::string(60 << 20, '\n') + font.substr(14));
+  dir.write("blank.yaff",
+            "'H':\n" + h_glyph + std::string(60 << 20, '\n') + "family: Blank\nencoding: CP1252\n");
   const auto limited = [&](std::vector<std::string> args) {
     return kit::run(
         {.program = FONTPREP, .args = std::move(args), .limits = kit::hostile_input_limits()},
@@ -542,6 +559,33 @@ TEST_F(YaffRun, HugeFilesEndWithinBounds) {
   ASSERT_EQ(limited({"plain.yaff", "plain"}).status, 0);
   EXPECT_EQ(limited({"blank.yaff", "blank"}), limited({"plain.yaff", "plain"}));
   EXPECT_EQ(dir.read("blank.fnt"), dir.read("plain.fnt"));
+}
+
+// Millions of one-pixel glyphs, or of comments between empty lines, cost a
+// few times their bytes: each converts under a quarter of the memory a
+// hostile source may have, to the font the first glyph makes alone.
+TEST_F(YaffRun, MillionsOfGlyphsAndCommentsCostAFewTimesTheirBytes) {
+  std::vector<std::pair<int, rlim_t>> limits = kit::hostile_input_limits();
+  for (auto& [resource, limit] : limits)
+    if (resource == RLIMIT_AS) limit = rlim_t{256} << 20;
+  const struct {
+    const char* what;
+    std::string text, alone;
+  } cases[] = {
+      {"12 MB of glyphs", repeated("A:\n  @\n", 12 << 20), "A:\n  @\n"},
+      {"20 MB of comments and empty lines", "'H':\n" + h_glyph + repeated("# a\n\n", 20 << 20),
+       "'H':\n" + h_glyph},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    dir.write("many.yaff", test.text);
+    dir.write("alone.yaff", test.alone);
+    const kit::Outcome many = kit::run(
+        {.program = FONTPREP, .args = {"many.yaff", "many"}, .limits = limits}, dir.path());
+    EXPECT_EQ(many.status, 0) << many.err;
+    ASSERT_EQ(run({"alone.yaff", "alone"}).status, 0);
+    EXPECT_EQ(dir.read("many.fnt"), dir.read("alone.fnt"));
+  }
 }
 
 }  // namespace

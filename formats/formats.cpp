@@ -25,26 +25,6 @@ bool hex_digit(char c) {
 bool hex_digits(std::string_view text) { return std::ranges::all_of(text, hex_digit); }
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// The lines of text, each without its line end: a line feed, a carriage
-// return, or both.
-class Lines {
- public:
-  explicit Lines(std::string_view text) : text_(text) {
-    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
-  }
-  std::optional<std::string_view> next() {
-    if (text_.empty()) return std::nullopt;
-    const std::string_view line =
-        text_.substr(0, std::min(text_.find_first_of("\r\n"), text_.size()));
-    text_.remove_prefix(line.size());
-    text_.remove_prefix(std::min<std::size_t>(text_.size(), text_.starts_with("\r\n") ? 2 : 1));
-    return line;
-  }
-
- private:
-  std::string_view text_;
-};
-
 // Text a person wrote: no control character but the tab. Every binary
 // format's first line holds one.
 bool text_line(std::string_view line) {
@@ -62,27 +42,12 @@ bool hex_line(std::string_view line) {
          (rows.size() == hex_rows * 2 || rows.size() == hex_rows * 4);
 }
 
-// Unifont's .hex: its first line a glyph.
+// Unifont's .hex: its first line but empty ones a glyph.
 bool unifont_hex(Bytes bytes) {
-  const std::optional<std::string_view> first = Lines(text_of(bytes)).next();
+  TextLines lines(text_of(bytes));
+  std::optional<std::string_view> first;
+  while ((first = lines.next()) && first->empty()) continue;
   return first && hex_line(*first);
-}
-
-// The properties yaff defines; a file of "key: value" lines claims to be
-// yaff with one of these.
-constexpr std::array yaff_keys = {
-    "family"sv,       "name"sv,          "encoding"sv,    "cell-size"sv,    "shift-up"sv,
-    "left-bearing"sv, "right-bearing"sv, "offset"sv,      "levels"sv,       "converter"sv,
-    "foundry"sv,      "copyright"sv,     "notice"sv,      "point-size"sv,   "pixel-size"sv,
-    "dpi"sv,          "ascent"sv,        "descent"sv,     "line-height"sv,  "spacing"sv,
-    "default-char"sv, "word-boundary"sv, "style"sv,       "weight"sv,       "setwidth"sv,
-    "revision"sv,     "source-format"sv, "source-name"sv, "bounding-box"sv, "raster-size"sv,
-    "ink-bounds"sv,   "subfamily"sv,     "slant"sv,       "decoration"sv,   "author"sv,
-    "charset"sv,      "direction"sv,     "leading"sv,     "tracking"sv,     "size"sv,
-};
-
-bool yaff_key(std::string_view key) {
-  return std::ranges::find(yaff_keys, yaff_normal_key(key)) != yaff_keys.end();
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -91,24 +56,34 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// yaff: after comments and blank lines, "key: value" lines among which one
-// of yaff's own keys stands, or a label ("0x41:", "'A':", "u+0041:") over an
-// indented glyph row, a word of ink and paper ("@@..") or grey levels. Any
-// other line ends the search.
+// yaff: a glyph within the first yaff_reach bytes, after comments, blank
+// lines and "key: value" properties (a value may go on over indented
+// lines): a label ("0x41:", "'A':", "u+0041:", labels one under another) over
+// an indented row of ink and paper ("@@..") or, after "levels:", of grey
+// levels. Any other line ends the search: a text with keys and colons alone,
+// as a licence, a mail or a configuration is, holds no glyph.
 bool yaff(Bytes bytes) {
-  Lines lines(text_of(bytes));
-  bool labelled = false;  // the last line was a label
+  TextLines lines(text_of(bytes.first(std::min(bytes.size(), yaff_reach))));
+  bool labelled = false;  // the last line but comments was a label
+  int levels = 2;
   while (const std::optional<std::string_view> line = lines.next()) {
     if (!text_line(*line)) return false;
     const std::string_view text = trimmed(*line);
     if (text.empty() || line->front() == '#') continue;
-    if (blank(line->front())) return labelled && std::ranges::none_of(text, blank);
+    if (blank(line->front())) {
+      if (labelled && std::ranges::all_of(text, [&](char c) { return yaff_pixel(c, levels); }))
+        return true;
+      labelled = false;  // a line of a property's value
+      continue;
+    }
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     const std::string_view key = text.substr(0, colon);
-    if (yaff_key_like(key) && yaff_key(key)) return true;
     labelled = colon + 1 == text.size();
-    if (!labelled && !yaff_key_like(key)) return false;
+    if (labelled) continue;
+    if (!yaff_key_like(key)) return false;
+    if (yaff_normal_key(key) == "levels")
+      levels = util::whole_number(trimmed(text.substr(colon + 1)), 2, yaff_most_levels).value_or(2);
   }
   return false;
 }
@@ -149,6 +124,32 @@ constexpr std::array<Known, 14> known = {{
 }};
 
 }  // namespace
+
+std::optional<int> yaff_level(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return std::nullopt;
+}
+
+bool yaff_pixel(char c, int levels) {
+  if (levels == 2) return c == yaff_ink || c == yaff_paper;
+  const std::optional<int> level = yaff_level(c);
+  return level && *level < levels;
+}
+
+TextLines::TextLines(std::string_view text) : text_(text) {
+  if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+}
+
+std::optional<std::string_view> TextLines::next() {
+  if (text_.empty()) return std::nullopt;
+  const std::string_view line =
+      text_.substr(0, std::min(text_.find_first_of("\r\n"), text_.size()));
+  text_.remove_prefix(line.size());
+  text_.remove_prefix(std::min<std::size_t>(text_.size(), text_.starts_with("\r\n") ? 2 : 1));
+  return line;
+}
 
 bool yaff_key_like(std::string_view text) {
   const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };

@@ -40,12 +40,39 @@ std::optional<Format> recognise(Bytes bytes);
 // The format's name, after "is": "a console font", "an X11 BDF font".
 std::string_view name(Format format);
 
+// The lines of a text, after a UTF-8 byte order mark, each without its line
+// end: a line feed, a carriage return, or both. Recognising a text format
+// and reading it split it alike.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text);
+  // The next line, or nullopt at the end.
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view text_;
+};
+
 // A line of Unifont's .hex: the code point in 4 to 6 hexadecimal digits, a
 // colon, and the glyph's 16 rows in 32 or 64 hexadecimal digits, for a glyph
-// 8 or 16 pixels wide.
+// 8 or 16 pixels wide. Empty lines stand between them; the first other line
+// is a glyph.
 inline constexpr std::size_t hex_rows = 16;
 inline constexpr std::size_t hex_shortest_code = 4;
 inline constexpr std::size_t hex_longest_code = 6;
+
+// A yaff glyph row's characters: ink and paper, or in a grey font of
+// `levels` levels (2 to yaff_most_levels, given by "levels:") one
+// hexadecimal digit a pixel, 0 for paper.
+inline constexpr char yaff_ink = '@';
+inline constexpr char yaff_paper = '.';
+inline constexpr int yaff_most_levels = 16;
+// The grey level a glyph row's character stands for, 0 to 15, if a digit.
+std::optional<int> yaff_level(char c);
+// Whether `c` may stand in a glyph row of a font of `levels` levels.
+bool yaff_pixel(char c, int levels);
+// How far into a text yaff's first glyph is looked for.
+inline constexpr std::size_t yaff_reach = 64 << 10;
 
 // Whether text is written as a yaff property key or tag label is: an ASCII
 // letter, then at least one more letter, digit, "_", "-" or ".".

@@ -45,12 +45,17 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"OpenType", "OTTO\x00\x0C"s, Format::opentype},
       {"a collection", "ttcf\x00\x01\x00\x00"s, Format::collection},
       {"WOFF 2", "wOF2OTTO\x00\x00"s, Format::woff},
-      // The yaff fontprep writes: comments, then its properties.
-      {"yaff with properties", "# made by hand\n\nfamily: Mini\nencoding: CP437\n", Format::yaff},
+      // The yaff fontprep writes: comments, then its properties, then glyphs.
+      {"yaff with properties",
+       "# made by hand\n\nfamily: Mini\nencoding: CP437\n\n0x41:\n    .@.\n", Format::yaff},
+      {"yaff with a value over several lines",
+       "notice:\n  Drawn by hand.\n  Free to use.\nfamily: Mini\n'A':\n  @@\n", Format::yaff},
       {"yaff of a label and rows", "'A':\n    .@@.\n    @..@\n", Format::yaff},
-      {"yaff of labels, a comment between, a grey row", "0x41:\n# a\nu+0041:\n  0F70\n",
+      {"yaff of labels, a comment between, a grey row", "levels: 16\n0x41:\n# a\nu+0041:\n  0F70\n",
        Format::yaff},
-      {"yaff after other properties", "my-key: 1\nlevels: 16\n", Format::yaff},
+      {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  0F\n", Format::yaff},
+      // Recognised by its first glyph, whatever defects come after it.
+      {"yaff with a defect after its glyph", "'A':\n  @@\n  @x\n", Format::yaff},
       {"yaff with a byte order mark and CRLF",
        "\xEF\xBB\xBF"
        "0x41:\r\n    @@\r\n",
@@ -58,6 +63,8 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"Unifont .hex, 8 wide", "0041:" + row32 + "\n0042:" + row32 + "\n", Format::unifont_hex},
       {"Unifont .hex, 16 wide, a 6-digit code", "01F600:" + row32 + row32 + "\r\n",
        Format::unifont_hex},
+      {"Unifont .hex after a byte order mark and empty lines",
+       "\xEF\xBB\xBF\n\r\n0041:" + row32 + "\r", Format::unifont_hex},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
@@ -77,10 +84,25 @@ TEST(Formats, TextThatIsNoFontIsNone) {
       {"a label over prose", "Notes:\n    remember the milk\n"},
       {"a label over nothing", "Notes:\n\nmore text\n"},
       {"other properties alone", "colour: red\nshape: round\n"},
+      {"yaff's own properties alone", "family: Mini\nencoding: CP437\n"},
+      // Texts of "key: value" lines, some of yaff's own keys among them.
+      {"a copyright file",
+       "Format: https://example.org/copyright-format/1.0/\nUpstream-Name: kit\n\n"
+       "Files: *\nCopyright: 2001 A. Person\nLicense: ISC\n Permission to use.\n .\n "
+       "More words.\n"},
+      {"a copyright file of a size", "Size: 12\nComment:\n words\n"},
+      {"YAML", "services:\n  web:\n    image: nginx\n"},
+      {"mail headers",
+       "From: a@example.org\nTo: b@example.org\nSubject: the font\nDate: today\n\nHello.\n"},
+      {"a label over a grey row with no levels", "0x41:\n  0F70\n"},
+      {"ink and paper past the first 64 KiB",
+       "family: x\n" + std::string(64 << 10, '\n') + "'A':\n  @@\n"},
       {"hex of 31 digits", "0041:" + std::string(31, '0') + "\n"},
       {"hex of a 3-digit code", "041:" + row32 + "\n"},
       {"hex of a 7-digit code", "0000041:" + row32 + "\n"},
       {"hex with a stray letter", "0041:" + std::string(31, '0') + "G\n"},
+      {"hex after a comment", "# a font\n0041:" + row32 + "\n"},
+      {"empty lines alone", "\n\r\n\r"},
       {"a glyph file of records", std::string(24, '\x18')},
       // "STARTFONT:" over a row looks like BDF and like yaff: neither is guessed.
       {"claimed by two formats", "STARTFONT:\n    @@\n"},

@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,6 +206,19 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
        {"--scale", "4x"},
        {.err = "--scale takes a whole number from 1 to 64, not 4x\n", .status = 1}},
       {"empty", {"empty"}, {.status = 0}},
+      // Names and values are shown on one line, without what a terminal acts
+      // on, and a value is quoted 60 bytes at most.
+      {"a name with a line feed and ESC",
+       {"a\nb\x1B[2J"},
+       {.err = "Failed to open glyph file a\\x0Ab\\x1B[2J: No such file or directory\n",
+        .status = 1}},
+      {"a scale of 5000 bytes",
+       {"--scale", std::string(5000, '9')},
+       {.err = "--scale takes a whole number from 1 to 64, not " + std::string(60, '9') + "...\n",
+        .status = 1}},
+      {"an unknown option with a vertical tab",
+       {"--bo\vld"},
+       {.err = "Unknown option --bo\\x0Bld\n" + usage, .status = 1}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -327,6 +342,39 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
                             .status = 1}));
     dir.write("vexol.fon", test.bytes);
     EXPECT_EQ(view().status, 0);
+  }
+  // Text of keys and values alone is no yaff font: it is drawn as records.
+  for (const std::string text : {"Copyright: 2001 A. Person\nLicense: ISC\n Words.\n .\n",
+                                 "services:\n  web:\n    image: nginx\n"}) {
+    SCOPED_TRACE(text);
+    dir.write("notes", text);
+    const kit::Outcome shown = view({"notes"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err.find("yaff"), std::string::npos) << shown.err;
+  }
+  // A name is quoted as the shell needs it, and a source that may hold
+  // several fonts is given --strike.
+  const std::string bdf = "STARTFONT 2.1\nFONT x\n";
+  const struct {
+    const char* what;
+    std::string file, bytes, line;
+  } commands[] = {
+      {"a name that starts with a dash", "-c.bdf", bdf,
+       "-c.bdf is an X11 BDF font: fontprep ./-c.bdf" + how},
+      {"a name with a blank", "my font.bdf", bdf,
+       "my font.bdf is an X11 BDF font: fontprep 'my font.bdf'" + how},
+      {"a .fon file", "coure.fon", "MZ\x90\x00\x03"s + std::string(60, '\0'),
+       "coure.fon is a .fon file: fontprep --strike N coure.fon NAME makes the FNT font glyphpick "
+       "reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows it\n"},
+      {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00"s + std::string(60, '\0'),
+       "fonts.ttc is a font collection: fontprep --strike N fonts.ttc NAME makes the FNT font "
+       "glyphpick reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows "
+       "it\n"},
+  };
+  for (const auto& test : commands) {
+    SCOPED_TRACE(test.what);
+    dir.write(test.file, test.bytes);
+    EXPECT_EQ(view({"--", test.file}), (kit::Outcome{.err = test.line, .status = 1}));
   }
   // From standard input alike.
   EXPECT_EQ(
@@ -554,6 +602,10 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
       {"into a missing folder",
        {.args = {"--png", "none/x.png"}},
        {.err = "Failed to write none/x.png: No such file or directory\n", .status = 1}},
+      // Named on one line, without what a terminal would act on.
+      {"into a missing folder named with a paragraph separator",
+       {.args = {"--png", "none/\xE2\x80\xA9.png"}},
+       {.err = "Failed to write none/\\u2029.png: No such file or directory\n", .status = 1}},
       {"over a folder",
        {.args = {"--png", "folder"}},
        {.err = "Failed to write folder: Is a directory\n", .status = 1}},
@@ -597,6 +649,34 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
   EXPECT_EQ(received, picture);
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.png"));
 
+  // A Unix socket is connected to, and the picture written into it.
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  const std::string socket_path = (dir / "socket.png").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+  std::string through_socket;
+  std::thread server([&] {
+    const int peer = accept(listening, nullptr, nullptr);
+    char buffer[4096];
+    for (ssize_t got; peer >= 0 && (got = read(peer, buffer, sizeof buffer)) > 0;)
+      through_socket.append(buffer, static_cast<std::size_t>(got));
+    close(peer);
+  });
+  const kit::Outcome into_socket = view({"--png", "socket.png", "font.fnt"});
+  server.join();
+  close(listening);
+  EXPECT_EQ(into_socket, (kit::Outcome{.status = 0}));
+  EXPECT_EQ(through_socket, picture);
+  EXPECT_TRUE(std::filesystem::is_socket(dir / "socket.png"));
+  // With nobody listening, the system's reason.
+  EXPECT_EQ(view({"--png", "socket.png", "font.fnt"}),
+            (kit::Outcome{.err = "Failed to write socket.png: Connection refused\n", .status = 1}));
+  std::filesystem::remove(dir / "socket.png");
+
   std::filesystem::create_symlink("file.png", dir / "link.png");
   dir.write("file.png", "an older picture");
   EXPECT_EQ(view({"--png", "link.png", "font.fnt"}).status, 0);
@@ -619,6 +699,76 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
             (kit::Outcome{.err = "Failed to write full: No space left on device\n", .status = 1}));
   for (const char* device : {"null", "full"})
     EXPECT_TRUE(std::filesystem::is_character_file(dir / device)) << device;
+}
+
+// A picture that would be the file shown, by its name, a link or standard
+// output, is refused in one line, and the file stays as it was.
+TEST_F(Glyphview, APictureIsNeverTheFileShown) {
+  const std::string font = kit::build(kit::Fnt::numbered(32, 255, 11));
+  dir.write("keep.fnt", font);
+  std::filesystem::create_symlink("keep.fnt", dir / "link.png");
+  std::filesystem::create_hard_link(dir / "keep.fnt", dir / "hard.png");
+  const struct {
+    const char* what;
+    kit::Command command;
+    std::string err;
+  } cases[] = {
+      {"the font by its name",
+       {.args = {"--png", "keep.fnt", "keep"}},
+       "Failed to write keep.fnt: it is keep.fnt, the file shown\n"},
+      {"a link to it",
+       {.args = {"--png", "link.png", "keep.fnt"}},
+       "Failed to write link.png: it is keep.fnt, the file shown\n"},
+      {"a hard link to it",
+       {.args = {"--png", "./hard.png", "keep.fnt"}},
+       "Failed to write ./hard.png: it is keep.fnt, the file shown\n"},
+      {"standard output appending to it",
+       {.args = {"--png", "-", "keep.fnt"},
+        .stdout_path = (dir / "keep.fnt").string(),
+        .stdout_append = true},
+       "Failed to write standard output: it is keep.fnt, the file shown\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    kit::Command command = test.command;
+    command.program = GLYPHVIEW;
+    EXPECT_EQ(kit::run(command, dir.path()), (kit::Outcome{.err = test.err, .status = 1}));
+    EXPECT_EQ(dir.read("keep.fnt"), font);
+  }
+  // A file of its own beside it is written.
+  EXPECT_EQ(view({"--png", "keep.png", "keep"}), (kit::Outcome{.status = 0}));
+}
+
+// A name of one of the run's open descriptors is written into, as standard
+// output is for "-": never replaced, and a file opened to append is
+// appended to.
+TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  const std::string picture = view({"--png", "-", "font.fnt"}).out;
+  ASSERT_FALSE(picture.empty());
+  std::filesystem::create_symlink("/dev/stdout", dir / "out.png");
+  for (const char* name : {
+           "/dev/stdout",                // a link to /proc/self/fd/1
+           "/dev/fd/1",                  // in a folder that is a link
+           "/proc/self/fd/1",            // the magic link itself
+           "/proc/self/../self/fd/./1",  // the same, spelt longer
+           "out.png",                    // a chain of links that reaches one
+       }) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(view({"--png", name, "font.fnt"}), (kit::Outcome{.out = picture, .status = 0}));
+    dir.write("appended.png", "older bytes");
+    EXPECT_EQ(kit::run({.program = GLYPHVIEW,
+                        .args = {"--png", name, "font.fnt"},
+                        .stdout_path = (dir / "appended.png").string(),
+                        .stdout_append = true},
+                       dir.path()),
+              (kit::Outcome{.status = 0}));
+    EXPECT_EQ(dir.read("appended.png"), "older bytes" + picture);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "out.png"));
+  EXPECT_EQ(
+      view({"--png", "/dev/fd/99", "font.fnt"}),
+      (kit::Outcome{.err = "Failed to write /dev/fd/99: Bad file descriptor\n", .status = 1}));
 }
 
 // A picture that cannot be written says why; an interrupt while it is

@@ -27,6 +27,7 @@
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
+#include "utf8.h"
 #ifdef KIT_PNG
 #include "png_file.h"
 #endif
@@ -97,7 +98,7 @@ int scale_of(const char* text) {
   const std::optional<int> scale = util::whole_number(text, 1, picture::largest_scale);
   if (!scale) {
     std::fprintf(stderr, "--scale takes a whole number from 1 to %d, not %s\n",
-                 picture::largest_scale, text);
+                 picture::largest_scale, util::excerpt(text).c_str());
     std::exit(1);
   }
   return *scale;
@@ -148,11 +149,18 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& n
                         const char* operand) {
   const std::optional<formats::Format> format = formats::recognise(head);
   if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
+  // The command as the shell takes it; a source that may hold several
+  // fonts needs one picked.
+  const std::string source =
+      std::strcmp(operand, util::standard_input) == 0 ? operand : util::shell_word(operand);
+  const bool several = *format == formats::Format::fon || *format == formats::Format::collection;
   std::fflush(stdout);
   std::fprintf(stderr,
-               "%s is %s: fontprep %s NAME makes the FNT font glyphpick reads; glyphview "
+               "%s is %s: fontprep %s%s NAME makes the FNT font glyphpick reads%s; glyphview "
                "NAME.fnt shows it\n",
-               name.c_str(), std::string(formats::name(*format)).c_str(), operand);
+               name.c_str(), std::string(formats::name(*format)).c_str(),
+               several ? "--strike N " : "", source.c_str(),
+               several ? " of its font N (fontprep --check counts them)" : "");
   std::exit(1);
 }
 
@@ -187,6 +195,16 @@ void warn_of_problems(const char* name, std::span<const std::uint8_t> font) {
 }
 
 #ifdef KIT_PNG
+// Whether the picture `path` ("-" for standard output) is the file shown,
+// which drawing it would replace or write into.
+bool picture_is_shown_file(const char* path, const struct stat& shown) {
+  struct stat picture;
+  const bool exists =
+      std::strcmp(path, "-") == 0 ? fstat(STDOUT_FILENO, &picture) == 0 : stat(path, &picture) == 0;
+  return exists && S_ISREG(picture.st_mode) && picture.st_dev == shown.st_dev &&
+         picture.st_ino == shown.st_ino;
+}
+
 struct Painter {
   const picture::Layout& layout;
   sheet::Sheet& sheet;
@@ -228,7 +246,8 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   // Standard output fails as it does for every program of the kit.
   const auto failed = [&](const std::string& reason) {
     fail(to_standard_output ? std::string(standard_output_failure)
-                            : "Failed to write " + (path.empty() ? "\"\"" : path) + ": " + reason);
+                            : "Failed to write " +
+                                  (path.empty() ? "\"\"" : util::shown_name(path)) + ": " + reason);
   };
   util::Output out = to_standard_output ? util::Output() : util::Output(path);
   if (out.error() != 0) failed(std::strerror(out.error()));
@@ -274,7 +293,8 @@ int main(int argc, char* argv[]) {
   const bool named = optind < argc;
   const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
   const std::string path = !named ? glyph_file::name : from_input ? "-" : file_named(argv[optind]);
-  const char* const name = from_input ? "standard input" : path.c_str();
+  const std::string shown = from_input ? "standard input" : util::shown_name(path);
+  const char* const name = shown.c_str();
   // Standard input is read whole, and then read as a file is.
   std::vector<std::uint8_t> input;
   if (from_input) {
@@ -319,6 +339,10 @@ int main(int argc, char* argv[]) {
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
+    if (!from_input && picture_is_shown_file(png_path, status))
+      fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
+                                            : "Failed to write " + util::shown_name(png_path)) +
+           ": it is " + name + ", the file shown");
     if (!font && !S_ISREG(status.st_mode))
       fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =

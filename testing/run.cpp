@@ -72,7 +72,9 @@ struct Pipe {
   if (command.stdin_offset != 0 && lseek(stdin_fd, command.stdin_offset, SEEK_SET) < 0)
     die(err_fd, "seek standard input");
   int stdout_fd = out.write_end;
-  if (command.stdout_path && (stdout_fd = open(command.stdout_path->c_str(), O_WRONLY)) < 0)
+  if (command.stdout_path &&
+      (stdout_fd = open(command.stdout_path->c_str(),
+                        O_WRONLY | (command.stdout_append ? O_APPEND : 0))) < 0)
     die(err_fd, "open standard output");
   if (dup2(stdin_fd, 0) < 0 || dup2(stdout_fd, 1) < 0 || dup2(err_fd, 2) < 0) die(err_fd, "dup2");
   for (const int fd : command.closed) close(fd);

@@ -41,6 +41,7 @@ struct Command {
   std::optional<std::string> stdin_path{};       // standard input opened from this file instead
   long stdin_offset = 0;                         // and positioned this far into it
   std::optional<std::string> stdout_path{};      // standard output written to this file instead
+  bool stdout_append = false;                    // and opened to append, as ">>" opens it
   bool stdout_closed = false;                    // standard output is a pipe nobody reads
   bool unprivileged = false;                     // run as nobody when the tests run as root
   std::vector<int> closed{};                     // standard descriptors the child starts without

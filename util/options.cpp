@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utf8.h"
+
 namespace util {
 namespace {
 
@@ -33,7 +35,7 @@ std::string option_error(std::span<const option> table, int argc, char* const ar
   std::string_view word = optind >= 2 && optind - 1 < argc ? argv[optind - 1] : "";
   const std::string alone = {'-', static_cast<char>(optopt)};
   if (letter && word != alone && optind < argc) word = argv[optind];
-  const std::string given(word);
+  const std::string given = excerpt(word);
   std::string_view typed = word;
   typed.remove_prefix(std::min<std::size_t>(typed.starts_with("--") ? 2 : 1, typed.size()));
   typed = typed.substr(0, typed.find('='));

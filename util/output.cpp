@@ -1,7 +1,9 @@
 #include "output.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +12,10 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
+#include "bytes.h"
 #include "io.h"
 
 namespace util {
@@ -59,11 +64,46 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A name of an open descriptor of a process: a number in a folder that is,
+// its links followed, /proc/<pid>/fd or /proc/<pid>/task/<tid>/fd, as
+// /dev/fd/1 and /proc/self/fd/1 are. What such a link names ("pipe:[7]",
+// or a file the descriptor may append to) is no name to replace.
+struct Descriptor {
+  pid_t process;
+  int number;
+};
+
+std::optional<Descriptor> descriptor_named(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::optional<int> number = whole_number(last, 0, INT_MAX);
+  if (!number || last.front() == '+' || last.front() == '-') return std::nullopt;
+  const std::string folder = folder_of(path);
+  std::array<char, PATH_MAX> resolved;
+  if (realpath(folder.empty() ? "." : folder.c_str(), resolved.data()) == nullptr)
+    return std::nullopt;
+  std::string_view rest = resolved.data();
+  const auto take_number = [&](std::string_view prefix) -> std::optional<int> {
+    if (!rest.starts_with(prefix)) return std::nullopt;
+    rest.remove_prefix(prefix.size());
+    const std::size_t end = std::min(rest.find('/'), rest.size());
+    const std::optional<int> value = whole_number(rest.substr(0, end), 1, INT_MAX);
+    rest.remove_prefix(end);
+    return value;
+  };
+  const std::optional<int> process = take_number("/proc/");
+  if (!process) return std::nullopt;
+  if (rest.starts_with("/task/") && !take_number("/task/")) return std::nullopt;
+  if (rest != "/fd") return std::nullopt;
+  return Descriptor{static_cast<pid_t>(*process), *number};
+}
+
 // Follows the symbolic links of `path` to the name they end at, which may
-// not exist yet; 0 or errno.
-int follow_links(std::string& path) {
+// not exist yet, or to the name of an open descriptor; 0 or errno.
+int follow_links(std::string& path, std::optional<Descriptor>& descriptor) {
   constexpr int most_links = 40;  // as the kernel follows
   for (int links = 0;; ++links) {
+    if ((descriptor = descriptor_named(path))) return 0;
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(status.st_mode)) return 0;
@@ -77,6 +117,22 @@ int follow_links(std::string& path) {
   }
 }
 
+// Connects to the Unix stream socket `path`, which open() cannot open, as
+// a client that writes into it; 0 or errno.
+int connect_to(const std::string& path, int& fd) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+  path.copy(address.sun_path, path.size());
+  fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+  const int error = errno;
+  close(fd);
+  fd = -1;
+  return error;
+}
+
 }  // namespace
 
 Output::Output() : fd_(STDOUT_FILENO), owned_(false) {}
@@ -86,21 +142,41 @@ Output::Output(const std::string& path) : target_(path) {
     error_ = ENOENT;
     return;
   }
-  if ((error_ = follow_links(target_)) != 0) return;
+  std::optional<Descriptor> descriptor;
+  if ((error_ = follow_links(target_, descriptor)) != 0) return;
+  if (descriptor && descriptor->process == getpid()) {
+    // One of this run's own descriptors, written into as standard output is.
+    fd_ = descriptor->number;
+    owned_ = false;
+    if (fcntl(fd_, F_GETFD) < 0) error_ = errno;
+    return;
+  }
   struct stat status;
   const bool exists = stat(target_.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
     error_ = EISDIR;
     return;
   }
-  if (exists && !S_ISREG(status.st_mode)) {
+  if (exists && S_ISSOCK(status.st_mode)) {
+    error_ = connect_to(target_, fd_);
+    return;
+  }
+  if (exists && (descriptor || !S_ISREG(status.st_mode))) {
     // Written as it stands, never replaced: its type is what it is for.
     fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) error_ = errno;
     return;
   }
   if (exists) {
-    mode_ = status.st_mode & 07777;
+    // Refused as writing into it would be: renaming over it needs only the
+    // folder's permission, not the file's.
+    if (access(target_.c_str(), W_OK) != 0) {
+      error_ = errno;
+      return;
+    }
+    // A new file of ours: set-user-ID and set-group-ID would give it powers
+    // the old one had under its owner.
+    mode_ = status.st_mode & 0777;
   } else {
     const mode_t mask = umask(0);
     umask(mask);

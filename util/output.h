@@ -1,9 +1,12 @@
 // Writing an output file so that nothing of it is lost or half-written: a
 // regular file (or a name not taken yet) is written whole into a temporary
 // file beside it and renamed over it at the end, keeping an existing file's
-// mode; a symbolic link is followed and the file it names replaced; anything
-// else that exists (a FIFO, a device, a terminal, a socket) is written into
-// as it stands. A folder is refused.
+// permissions (0777; one the caller may not write is refused); a symbolic
+// link is followed and the file it names replaced; anything else that exists
+// (a FIFO, a device, a terminal) is written into as it stands, a Unix stream
+// socket connected to, and a name of one of the run's own descriptors
+// (/dev/stdout, /dev/fd/3) written into through that descriptor. A folder is
+// refused.
 #ifndef UTIL_OUTPUT_H
 #define UTIL_OUTPUT_H
 

@@ -1,6 +1,8 @@
 #include "utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace util {
 
@@ -22,11 +24,51 @@ std::optional<std::uint32_t> next_utf8(std::span<const std::uint8_t> bytes, std:
   return code_point;
 }
 
+std::string shown_name(std::string_view text) {
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const auto escape = [](const char* form, unsigned value) {
+    std::array<char, 8> escaped{};
+    std::snprintf(escaped.data(), escaped.size(), form, value);
+    return std::string(escaped.data());
+  };
+  std::string shown;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t start = at;
+    const std::optional<std::uint32_t> code_point = next_utf8(bytes, at);
+    if (!code_point) {
+      at = start + 1;
+      shown += escape("\\x%02X", bytes[start]);
+    } else if (*code_point < 0x20 || *code_point == 0x7F) {
+      shown += escape("\\x%02X", *code_point);
+    } else if ((*code_point >= 0x80 && *code_point <= 0x9F) || *code_point == 0x2028 ||
+               *code_point == 0x2029) {
+      shown += escape("\\u%04X", *code_point);
+    } else {
+      shown += text.substr(start, at - start);
+    }
+  }
+  return shown;
+}
+
+std::string shell_word(std::string_view name) {
+  const auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_-+=./,:@%").find(c) != std::string_view::npos ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  const std::string shown = shown_name(name);
+  if (!shown.empty() && std::ranges::all_of(shown, plain))
+    return shown.starts_with('-') ? "./" + shown : shown;
+  std::string quoted = "'";
+  for (const char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 std::string excerpt(std::string_view text) {
-  if (text.size() <= quoted_length) return std::string(text);
+  if (text.size() <= quoted_length) return shown_name(text);
   std::size_t end = quoted_length;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end)) + "...";
+  return shown_name(text.substr(0, end)) + "...";
 }
 
 }  // namespace util

@@ -20,8 +20,19 @@ std::optional<std::uint32_t> next_utf8(std::span<const std::uint8_t> bytes, std:
 inline constexpr std::size_t quoted_length = 60;
 
 // `text` as a message quotes it: whole, or its first quoted_length bytes,
-// cut where a character starts, and "...".
+// cut where a character starts, and "...", shown as shown_name() shows it.
 std::string excerpt(std::string_view text);
+
+// A name the user gave as a message shows it, whole: a control character
+// (a line feed, ESC, DEL) and a byte that is not UTF-8 as \xHH, a C1 control
+// and the line and paragraph separators as \uHHHH, so that the message stays
+// one line and a terminal shows it rather than acts on it.
+std::string shown_name(std::string_view text);
+
+// A name as a command line to copy gives it: as it stands where the shell
+// takes it as one word and no option, "./" before one that starts with "-",
+// else in single quotes. Shown as shown_name() shows it.
+std::string shell_word(std::string_view name);
 
 }  // namespace util
 

@@ -114,6 +114,65 @@ TEST(Utf8, ReadsStrictUtf8) {
   }
 }
 
+// A message shows what a terminal would act on as an escape, and quotes at
+// most 60 bytes of input, cut where a character starts.
+TEST(Utf8, MessagesShowControlsAsEscapes) {
+  const struct {
+    const char* what;
+    std::string text, name, excerpt;  // as given, by shown_name, by excerpt
+  } cases[] = {
+      {"plain text and letters beyond ASCII", "Caf\xC3\xA9 Mono", "Caf\xC3\xA9 Mono",
+       "Caf\xC3\xA9 Mono"},
+      {"a line feed and a tab", "a\nb\tc", "a\\x0Ab\\x09c", "a\\x0Ab\\x09c"},
+      {"ESC, VT and DEL", "\x1B[2J\x0B\x7F", "\\x1B[2J\\x0B\\x7F", "\\x1B[2J\\x0B\\x7F"},
+      {"C1 controls", "\xC2\x85\xC2\x9B", "\\u0085\\u009B", "\\u0085\\u009B"},
+      {"line and paragraph separators",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       "a\\u2028b\\u2029", "a\\u2028b\\u2029"},
+      {"bytes that are not UTF-8", "na\xFFme\x9B", "na\\xFFme\\x9B", "na\\xFFme\\x9B"},
+      {"a long text, cut before a character", std::string(59, 'x') + "\xC3\xA9" + "tail",
+       std::string(59, 'x') + "\xC3\xA9" + "tail", std::string(59, 'x') + "..."},
+      {"a long text of controls: 60 bytes quoted", std::string(100, '\n'),
+       [] {
+         std::string escaped;
+         for (int n = 0; n < 100; ++n) escaped += "\\x0A";
+         return escaped;
+       }(),
+       [] {
+         std::string escaped;
+         for (int n = 0; n < 60; ++n) escaped += "\\x0A";
+         return escaped + "...";
+       }()},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(util::shown_name(test.text), test.name);
+    EXPECT_EQ(util::excerpt(test.text), test.excerpt);
+  }
+}
+
+// A name in a command to copy is one word to the shell, and no option.
+TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
+  const struct {
+    const char* what;
+    std::string name, word;
+  } cases[] = {
+      {"a plain name", "fonts/vga8.psf.gz", "fonts/vga8.psf.gz"},
+      {"letters beyond ASCII", "Caf\xC3\xA9.ttf", "Caf\xC3\xA9.ttf"},
+      {"a name that starts with a dash", "-c.ttf", "./-c.ttf"},
+      {"a blank", "my font.ttf", "'my font.ttf'"},
+      {"a quote", "it's.bdf", "'it'\\''s.bdf'"},
+      {"the shell's own characters", "a;b$(c)*.bdf", "'a;b$(c)*.bdf'"},
+      {"a line feed, shown escaped", "a\nb", "'a\\x0Ab'"},
+      {"nothing", "", "''"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(util::shell_word(test.name), test.word);
+  }
+}
+
 TEST(Io, ReadsWholeFilesUpToALimit) {
   const kit::Scratch dir;
   const std::string big(200 * 1024 + 7, 'b');
