@@ -684,10 +684,11 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
     return std::tuple(by_character(a), a.key, a.glyph) <
            std::tuple(by_character(b), b.key, b.glyph);
   });
-  const auto repeated = std::ranges::unique(labels, [&](const Labelled& a, const Labelled& b) {
-    return by_character(a) == by_character(b) && a.key == b.key;
-  });
-  labels.erase(repeated.begin(), repeated.end());
+  const auto repeated =
+      std::unique(labels.begin(), labels.end(), [&](const Labelled& a, const Labelled& b) {
+        return by_character(a) == by_character(b) && a.key == b.key;
+      });
+  labels.erase(repeated, labels.end());
   labels.shrink_to_fit();
   font->codes_ =
       static_cast<std::size_t>(std::ranges::find_if(labels, by_character) - labels.begin());
