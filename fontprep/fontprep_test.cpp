@@ -848,6 +848,9 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   dir.write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
   dir.write("notes.md", "# Notes\n\nThe kit: small programs\n");
   dir.write("u.hex", "0041:" + std::string(32, '0') + "\n");
+  std::string tall = "'H':\n";
+  for (int row = 0; row < 14; ++row) tall += row == 7 ? "    @@@@@@@@\n" : "    @......@\n";
+  dir.write("tall.yaff", tall);
   std::filesystem::create_directory(dir / "folder");
   dir.write("folder.fnt", dir.read("ready.fnt").value());
   struct Case {
@@ -862,15 +865,22 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"a folder's name: its font", "folder", "folder.fnt is ready for glyphpick\n", 0},
       {"blank", "blank", "blank.fnt: Every glyph is blank: glyphpick's records would all be zero\n",
        1},
+      // The command given is one that converts the font, or why none does.
       {"FNT 3.0", "old",
-       "old.fnt is an FNT 3.0 font, not an FNT 2.0 font: fontprep old.fnt NAME converts it\n", 1},
+       "old.fnt is an FNT 3.0 font, not an FNT 2.0 font, and fontprep cannot convert it: old.fnt "
+       "holds no font that fontprep reads (a vector font, perhaps)\n",
+       1},
       {"console font", "console.psf",
-       "console.psf is a console font, not an FNT 2.0 font: fontprep console.psf NAME converts "
-       "it\n",
+       "console.psf is a console font, not an FNT 2.0 font, and fontprep cannot convert it: "
+       "console.psf has no H to find its baseline from (use --baseline)\n",
        1},
       {"gzipped console font", "console.psf.gz",
-       "console.psf.gz is a gzip-compressed console font, not an FNT 2.0 font: fontprep "
-       "console.psf.gz NAME converts it\n",
+       "console.psf.gz is a gzip-compressed console font, not an FNT 2.0 font, and fontprep "
+       "cannot convert it: console.psf.gz has no H to find its baseline from (use --baseline)\n",
+       1},
+      {"a font taller than the rows kept", "tall.yaff",
+       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --fit tall.yaff NAME "
+       "converts it\n",
        1},
       {"BDF", "src.bdf",
        "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep src.bdf NAME converts it\n", 1},
@@ -879,7 +889,9 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"a password file", "passwd", "passwd is not a font\n", 1},
       {"prose with a colon", "notes.md", "notes.md is not a font\n", 1},
       {"Unifont .hex", "u.hex",
-       "u.hex is a Unifont .hex font, not an FNT 2.0 font: fontprep u.hex NAME converts it\n", 1},
+       "u.hex is a Unifont .hex font, not an FNT 2.0 font, and fontprep cannot convert it: u.hex "
+       "has no glyph with ink for any code from 33 to 255 of CP1252\n",
+       1},
       // Neither is offered to fontprep to convert.
       {"gzip cut short", "cut.gz", "cut.gz is broken gzip data\n", 1},
       {"intact gzip data past 64 MiB", "large.gz",

@@ -110,6 +110,26 @@ std::string checked_file(const std::string& font) {
   return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : font;
 }
 
+// How the font in `bytes` converts, as --check advises: the command that
+// makes it, as it is or fitted, or why neither does.
+std::string conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                       const std::string& operand) {
+  std::string reason;
+  for (const bool fitting : {false, true}) {
+    fontprep::Options options;
+    options.fit = fitting;
+    try {
+      fontprep::convert(bytes, name, options);
+      return std::string(": fontprep ") + (fitting ? "--fit " : "") + operand + " NAME converts it";
+    } catch (const fontprep::Failure& failure) {
+      if (!fitting) reason = failure.what();
+    } catch (const std::bad_alloc&) {
+      return ", and there is not the memory to convert it";
+    }
+  }
+  return ", and fontprep cannot convert it: " + reason;
+}
+
 // Says what in `font`, a file or else the font NAME.fnt, would make
 // glyphpick's records wrong, or what the file is if it is no FNT 2.0 font.
 int check(const std::string& font) {
@@ -123,11 +143,12 @@ int check(const std::string& font) {
     if (!description.convertible)
       std::printf("%s is %s\n", name.c_str(), description.what.c_str());
     else if (description.fonts > 1)
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep --strike N %s NAME converts font N\n",
-                  name.c_str(), description.what.c_str(), operand.c_str());
+      std::printf(
+          "%s is %s, not an FNT 2.0 font: fontprep --strike N --fit %s NAME converts font N\n",
+          name.c_str(), description.what.c_str(), operand.c_str());
     else
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s NAME converts it\n", name.c_str(),
-                  description.what.c_str(), operand.c_str());
+      std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
+                  conversion(bytes, name, operand).c_str());
     flush_standard_output();
     return 1;
   }

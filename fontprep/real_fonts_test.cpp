@@ -771,7 +771,7 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   EXPECT_EQ(fontprep(dir, {"--check", sserife}),
             (kit::Outcome{.out = sserife +
                                  " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep "
-                                 "--strike N " +
+                                 "--strike N --fit " +
                                  sserife + " NAME converts font N\n",
                           .status = 1}));
 }
