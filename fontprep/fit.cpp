@@ -160,8 +160,8 @@ int loss(const std::vector<Line>& at, std::span<const int> kept) {
 }
 
 // What moving one of a glyph's kept rows off the shared row costs, in
-// pixels lost; a pixel of a bar (a run of `bar_run` in a row that neither
-// row beside it repeats) weighs `bar_weight` pixels.
+// pixels lost; a pixel of a bar (a run of `bar_run` in a row unlike both
+// rows beside it) weighs `bar_weight` pixels.
 constexpr Cost move_cost = 4;
 constexpr int bar_run = 3;
 constexpr Cost bar_weight = 3;
@@ -182,7 +182,7 @@ std::vector<Cost> pixel_weights(const std::vector<Line>& at) {
 // The lines a glyph keeps where each of the `shared` lines but those
 // `fixed` may move to any line between the shared lines beside it, in
 // order: the least loss, weighed by pixel_weights, and move_cost a line
-// moved. A dropped pixel counts as kept only where a kept line beside it
+// moved. A dropped pixel is repeated only where a kept line beside it
 // reaches it through ink, so that an i's dot is not taken for its stem. What
 // the lines between two kept ones lose depends on those two alone, so the
 // best is found slot by slot over the line each slot takes.
