@@ -36,6 +36,10 @@ constexpr int most_descender_rows = 2;
 // The letters a letter with rows of its own is kept apart from, at most.
 constexpr std::size_t most_twins = 3;
 constexpr int rounds = 6;
+// The rounds run again with capitals weighing twice as much, and the better
+// outcome is kept: small letters weighing most can take rows that capitals
+// need more, once each glyph moves rows of its own.
+constexpr int passes = 2;
 
 // One glyph's lines over the range chosen from, with an empty line before
 // the first and after the last, which stand for "no kept neighbour".
@@ -153,6 +157,90 @@ int loss(const std::vector<Line>& at, std::span<const int> kept) {
     lost += unrepeated(at, line, above, below);
   }
   return lost;
+}
+
+// What moving one of a glyph's kept rows off the shared row costs, in
+// pixels lost; a pixel of a bar (a run of `bar_run` in a row unlike both
+// rows beside it) weighs `bar_weight` pixels.
+constexpr Cost move_cost = 4;
+constexpr int bar_run = 3;
+constexpr Cost bar_weight = 3;
+
+// What a pixel of each of a glyph's lines weighs: bars, which letters are
+// read by, more.
+std::vector<Cost> pixel_weights(const std::vector<Line>& at) {
+  std::vector<Cost> weights(at.size(), 1);
+  for (std::size_t line = 1; line + 1 < at.size(); ++line) {
+    Line run = at[line];
+    for (int shift = 1; shift < bar_run; ++shift) run = run & (at[line] >> shift);
+    if (run.any() && at[line] != at[line - 1] && at[line] != at[line + 1])
+      weights[line] = bar_weight;
+  }
+  return weights;
+}
+
+// The lines a glyph keeps where each of the `shared` lines but those
+// `fixed` may move to any line between the shared lines beside it, in
+// order: the least loss, weighed by pixel_weights, and move_cost a line
+// moved. A dropped pixel is repeated only where a kept line beside it
+// reaches it through ink, so that an i's dot is not taken for its stem. What
+// the lines between two kept ones lose depends on those two alone, so the
+// best is found slot by slot over the line each slot takes.
+std::vector<int> shifted(const std::vector<Line>& at, std::span<const int> shared,
+                         std::span<const bool> fixed) {
+  const int n = static_cast<int>(at.size()) - 2;
+  const std::size_t count = shared.size();
+  const std::vector<Cost> weights = pixel_weights(at);
+  std::vector<Line> from_below(at.size());
+  const auto dropped = [&](int a, int b) {
+    // Lines cut off above the first kept or below the last lose all.
+    const int above = b == n + 1 ? 0 : a, below = a == 0 ? n + 1 : b;
+    Line run = at[below];
+    for (int d = b - 1; d > a; --d) from_below[d] = run = run & at[d];
+    run = at[above];
+    Cost cost = 0;
+    for (int d = a + 1; d < b; ++d) {
+      run = run & at[d];
+      cost += weights[d] * (at[d] & ~(run | from_below[d])).count();
+    }
+    return cost;
+  };
+  Cost unmoved = dropped(0, shared[0]) + dropped(shared[count - 1], n + 1);
+  for (std::size_t slot = 1; slot < count && unmoved == 0; ++slot)
+    unmoved += dropped(shared[slot - 1], shared[slot]);
+  if (unmoved == 0) return {shared.begin(), shared.end()};
+  const auto from = [&](std::size_t slot) {
+    return fixed[slot] ? shared[slot] : slot > 0 ? shared[slot - 1] + 1 : 1;
+  };
+  const auto to = [&](std::size_t slot) {
+    return fixed[slot] ? shared[slot] : slot + 1 < count ? shared[slot + 1] - 1 : n;
+  };
+  // best[slot][line]: the least cost of lines 0 to `line`, kept by `slot`.
+  std::vector<std::vector<Cost>> best(count, std::vector<Cost>(at.size(), impossible));
+  std::vector<std::vector<int>> previous(count, std::vector<int>(at.size(), 0));
+  for (std::size_t slot = 0; slot < count; ++slot)
+    for (int line = from(slot); line <= to(slot); ++line) {
+      const Cost moved = line == shared[slot] ? 0 : move_cost;
+      if (slot == 0) {
+        best[0][line] = dropped(0, line) + moved;
+        continue;
+      }
+      for (int before = from(slot - 1); before < line && before <= to(slot - 1); ++before) {
+        if (best[slot - 1][before] >= impossible) continue;
+        const Cost cost = best[slot - 1][before] + dropped(before, line) + moved;
+        if (cost < best[slot][line]) best[slot][line] = cost, previous[slot][line] = before;
+      }
+    }
+  int last = shared[count - 1];
+  for (int line = from(count - 1); line <= to(count - 1); ++line)
+    if (best[count - 1][line] + dropped(line, n + 1) < best[count - 1][last] + dropped(last, n + 1))
+      last = line;
+  std::vector<int> kept(count);
+  for (std::size_t slot = count; slot-- > 0;) {
+    kept[slot] = last;
+    last = previous[slot][last];
+  }
+  return kept;
 }
 
 // A glyph narrowed to the cell: each row's 8 kept columns, MSB first, from
@@ -301,20 +389,32 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   }
   high = std::max(high, low + kept_rows - 1);
   const int n = high - low + 1;
-  std::vector<Lines> rows;
-  for (int code = 0; code < glyphs; ++code) {
+  const auto weight = [&](int code, int capitals) {
     const bool ascii = code >= first_ascii && code <= last_ascii;
     const bool small = code >= 'a' - fnt::first_code && code <= 'z' - fnt::first_code;
-    const int weight = !ascii          ? other_weight
-                       : small         ? small_letter_weight
-                       : letters[code] ? letter_weight
-                                       : sign_weight;
-    rows.push_back({row_lines(narrowed[code], low, high), weight});
-  }
+    return !ascii          ? other_weight
+           : small         ? small_letter_weight
+           : letters[code] ? capitals
+                           : sign_weight;
+  };
+  std::vector<Lines> rows;
+  for (int code = 0; code < glyphs; ++code)
+    rows.push_back({row_lines(narrowed[code], low, high), weight(code, letter_weight)});
   const int baseline_line = 1 - low;
   // Descenders keep a row or two below the baseline, where letters have them.
   const int descender_rows =
       baseline_index ? 0 : std::clamp(chosen_from.high, 0, most_descender_rows);
+
+  // The rows small letters and capitals most often begin on.
+  const auto usual_top = [&](char first, char last) -> std::optional<int> {
+    std::map<int, int> tops;
+    for (int code = first - fnt::first_code; code <= last - fnt::first_code; ++code)
+      if (!drawings[code].empty()) ++tops[drawings[code].top];
+    const auto most = std::ranges::max_element(
+        tops, [](const auto& one, const auto& other) { return one.second < other.second; });
+    return most == tops.end() ? std::nullopt : std::optional(most->first);
+  };
+  const std::optional<int> x_height = usual_top('a', 'z'), cap_height = usual_top('A', 'Z');
 
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   // The glyphs as the rows `kept` (lines from `low`) make them; signs keep
@@ -332,8 +432,31 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       for (int index = 0; index < kept_rows; ++index)
         cell[first_cell_row + index] = narrowed[code].row(chosen[code][index]);
     };
+    // The glyph's rows and the shared ones, as lines of its own.
+    const auto own_span = [&](const Narrow& glyph) {
+      return Span{
+          std::min(glyph.top, result.rows.front()),
+          std::max(glyph.top + static_cast<int>(glyph.rows.size()) - 1, result.rows.back())};
+    };
+    // Each glyph moves shared rows where that keeps more of it, but not
+    // those that keep text in line: the baseline, and the rows where small
+    // letters and capitals begin.
+    std::array<bool, kept_rows> fixed{};
+    fixed[static_cast<std::size_t>(baseline_at)] = true;
+    for (const std::optional<int> top : {x_height, cap_height})
+      if (const auto slot =
+              top ? std::ranges::lower_bound(result.rows, *top) - result.rows.begin() : kept_rows;
+          slot < kept_rows)
+        fixed[static_cast<std::size_t>(slot)] = true;
+    for (int code = 0; code < glyphs; ++code) {
+      const Narrow& glyph = narrowed[code];
+      if (glyph.rows.empty()) continue;
+      const Span own = own_span(glyph);
+      chosen[code] = to_rows(
+          shifted(row_lines(glyph, own.low, own.high), to_lines(result.rows, own.low), fixed),
+          own.low);
+    }
     for (int code = 0; code < glyphs; ++code) draw_cell(code);
-    // The letters and digits by their cells, as the shared rows make them.
     std::multimap<fnt::Cell, int> letter_cells;
     for (int code = 0; code < glyphs; ++code)
       if (letters[code]) letter_cells.emplace(result.cells[code], code);
@@ -344,10 +467,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         if (drawings[other->second] != drawings[code]) return other->second;
       return std::nullopt;
     };
-    // Says that `code`, whose cell was `before`, keeps rows of its own.
-    const auto take_own = [&](int code, const fnt::Cell& before) {
-      if (std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
-        result.own_rows.push_back(code + fnt::first_code);
+    // Redraws `code`, whose cell was `before`.
+    const auto redrawn = [&](int code, const fnt::Cell& before) {
       if (!letters[code]) return;
       const auto [first, last] = letter_cells.equal_range(before);
       for (auto entry = first; entry != last; ++entry)
@@ -357,16 +478,30 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         }
       letter_cells.emplace(result.cells[code], code);
     };
+    // A letter that moved rows and so looks like another takes the shared
+    // ones back, until none does.
+    for (bool again = true; std::exchange(again, false);)
+      for (int code = 0; code < glyphs; ++code)
+        if (letters[code] && chosen[code] != result.rows && alike(code)) {
+          const fnt::Cell before = result.cells[code];
+          chosen[code] = result.rows;
+          draw_cell(code);
+          redrawn(code, before);
+          again = true;
+        }
+    // Says that `code`, whose cell was `before`, keeps rows of its own.
+    const auto take_own = [&](int code, const fnt::Cell& before) {
+      if (std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
+        result.own_rows.push_back(code + fnt::first_code);
+      redrawn(code, before);
+    };
     for (int code = 0; code < glyphs; ++code) {
       const Narrow& glyph = narrowed[code];
       if (glyph.rows.empty()) continue;
-      // The glyph's rows and the shared ones, as lines of its own.
-      const Span own{
-          std::min(glyph.top, result.rows.front()),
-          std::max(glyph.top + static_cast<int>(glyph.rows.size()) - 1, result.rows.back())};
+      const Span own = own_span(glyph);
       std::vector<Lines> lines{{row_lines(glyph, own.low, own.high), 1}};
-      const int lost = loss(lines[0].at, to_lines(result.rows, own.low));
-      attempt.cost += rows[code].weight * lost;
+      const int lost = loss(lines[0].at, to_lines(chosen[code], own.low));
+      attempt.cost += weight(code, letter_weight) * lost;
       // A sign that loses pixels keeps rows of its own where those lose
       // fewer, and a letter that the shared rows make another (the one of
       // the two that loses pixels, or the one beyond ASCII) or leave without
@@ -440,6 +575,10 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       if (std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; }))
         result.inkless.push_back(code + fnt::first_code);
     }
+    for (int code = 0; code < glyphs; ++code)
+      if (chosen[code] != result.rows &&
+          std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
+        result.moved.push_back(code + fnt::first_code);
     std::map<fnt::Cell, int> letter_of;
     for (int code = 0; code < glyphs; ++code) {
       if (!letters[code]) continue;
@@ -452,19 +591,30 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     return attempt;
   };
   std::optional<std::pair<Attempt, std::vector<int>>> best;
-  for (int round = 0; round < rounds; ++round) {
-    const std::vector<int> kept =
-        choose(rows, pairs, n, kept_rows, baseline_line, baseline_index, descender_rows);
-    const Attempt attempt = make(kept, false);
-    for (const int code : attempt.result.inkless)
-      rows[code - fnt::first_code].weight *= inkless_boost;
-    for (const auto& [first, second] : attempt.result.alike)
-      pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
-    // Rounds go on while they make fewer letters alike or glyphs inkless.
-    const bool better = !best || attempt.problems < best->first.problems;
-    if (better || (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
-      best = {attempt, kept};
-    if (attempt.problems == 0 || !better) break;
+  std::vector<std::vector<int>> tried;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int capitals = letter_weight << pass;
+    for (int code = 0; code < glyphs; ++code) rows[code].weight = weight(code, capitals);
+    pairs.clear();
+    std::optional<std::size_t> fewest;
+    for (int round = 0; round < rounds; ++round) {
+      const std::vector<int> kept =
+          choose(rows, pairs, n, kept_rows, baseline_line, baseline_index, descender_rows);
+      if (std::ranges::find(tried, kept) != tried.end()) break;
+      tried.push_back(kept);
+      const Attempt attempt = make(kept, false);
+      for (const int code : attempt.result.inkless)
+        rows[code - fnt::first_code].weight *= inkless_boost;
+      for (const auto& [first, second] : attempt.result.alike)
+        pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
+      if (!best || attempt.problems < best->first.problems ||
+          (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
+        best = {attempt, kept};
+      // Rounds go on while they make fewer letters alike or glyphs inkless.
+      const bool fewer = !fewest || attempt.problems < *fewest;
+      fewest = std::min(attempt.problems, fewest.value_or(attempt.problems));
+      if (attempt.problems == 0 || !fewer) break;
+    }
   }
   return make(best->second, true).result;
 }
@@ -483,6 +633,7 @@ std::vector<std::string> notes(const Result& result) {
     lines.push_back("Columns kept:" + numbers(result.columns, result.left) + " of 0 to " +
                     std::to_string(result.right - result.left) + ", in the glyphs wider than " +
                     std::to_string(kept_columns) + ": " + few(result.wide));
+  if (!result.moved.empty()) lines.push_back("Rows moved between those kept: " + few(result.moved));
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
   if (!result.losing.empty())
     lines.push_back("Letters and digits that still lose pixels: " + few(result.losing));

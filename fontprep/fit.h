@@ -39,6 +39,10 @@ class Line {
     return {words_[0] ^ other.words_[0], words_[1] ^ other.words_[1]};
   }
   Line operator~() const { return {~words_[0], ~words_[1]}; }
+  // Each bit moved `shift` lower, 0 < shift < 64.
+  Line operator>>(int shift) const {
+    return {words_[0] >> shift | words_[1] << (64 - shift), words_[1] >> shift};
+  }
   bool operator==(const Line&) const = default;
 
  private:
@@ -80,6 +84,7 @@ struct Result {
   int left = 0, right = 0;    // the columns the wide glyphs span
   std::vector<int> columns;   // the columns kept of those, none if none is wide
   std::vector<int> wide;      // the codes of the glyphs wider than the cell
+  std::vector<int> moved;     // the codes that keep rows between the shared ones instead
   std::vector<int> own_rows;  // the codes that keep rows of their own
   std::vector<int> losing;    // letters and digits losing pixels no kept neighbour repeats
   std::vector<int> inkless;   // codes whose ink is all gone

@@ -145,6 +145,31 @@ TEST(Fit, AccentedCapitalsStayApart) {
   EXPECT_TRUE(result.alike.empty());
 }
 
+// Where the rows all glyphs share leave out the capitals' crossbars, for
+// the strokes of a small letter that weighs more (and the top bar of T), each capital keeps its
+// crossbar by moving a row between the shared ones, and still begins and
+// stands where the others do.
+TEST(Fit, CrossbarsStayWhereTheSharedRowsLeaveThemOut) {
+  std::vector<std::string> tall_h(15, "##....##"), tall_a(15, "##....##"), tall_t(15, "...##...");
+  tall_h[7] = tall_a[7] = tall_t[0] = "########";
+  tall_a[0] = "...##...", tall_a[1] = "..####..", tall_a[2] = ".##..##.";
+  const std::vector<std::string> strokes_z = {
+      "####....", "....####", "####....", "........", "....####", "........", "####....",
+      "........", "....####", "........", "####....", "........", "....####"};
+  const Font font(
+      {{'H', drawn(tall_h)}, {'A', drawn(tall_a)}, {'T', drawn(tall_t)}, {'z', drawn(strokes_z)}});
+  const fontprep::fit::Result result = font.fit();
+  ASSERT_EQ(std::ranges::count(result.rows, 7 - 14), 0);  // the crossbars' row
+  EXPECT_EQ(strokes(kept(result.cells['H' - 32])),
+            (std::vector<std::string>{"##....##", "########", "##....##"}));
+  const std::vector<std::string> a = strokes(kept(result.cells['A' - 32]));
+  EXPECT_EQ(a.front(), "...##...");
+  EXPECT_EQ(std::ranges::count(a, "########"), 1);
+  EXPECT_EQ(a.back(), "##....##");
+  EXPECT_EQ(result.baseline, 10);
+  EXPECT_EQ(result.moved, (std::vector<int>{'A', 'H'}));
+}
+
 // Glyphs wider than the cell keep the same columns; a sign far below the
 // letters keeps its ink in rows of its own; a baseline asked for is where
 // the baseline goes.
