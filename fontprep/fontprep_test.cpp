@@ -396,6 +396,13 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
        {letter_h, wide},
        {},
        "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --fit or --crop)"},
+      // A baseline row would keep g whole, but not the wide É: both are
+      // named, and no baseline is offered that would then be refused.
+      {"too low and too wide",
+       {letter_h, letter_g, wide},
+       {.baseline = 10},
+       "Glyphs would lose pixels outside rows 2 to 10: g, and outside columns 0 to 7: 0xE9 (use "
+       "--fit or --crop)"},
       // Nine rows above the baseline: --baseline would need row 11.
       {"ink where no baseline row keeps it",
        {{'A', {"#"}, 0, 9}},

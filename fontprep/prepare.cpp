@@ -434,11 +434,13 @@ std::string cropped(const std::vector<std::pair<int, int>>& counts) {
   return text;
 }
 
-// Why glyphs lose rows, and what helps, --fit first: a baseline row from 2
-// to 10 that loses nothing, where there is one; else, with the numbers,
-// --crop, or a smaller size for an outline font.
-std::string vertical_refusal(const Layout& layout, const std::vector<int>& losing, SourceFont& font,
-                             const Mapping& mapped, const Options& options) {
+// Why glyphs lose rows, and columns too where `wide` ones do, and what
+// helps, --fit first: a baseline row from 2 to 10 that loses nothing, where
+// there is one and no glyph is too wide; else, with the numbers, --crop, or
+// a smaller size for an outline font.
+std::string vertical_refusal(const Layout& layout, const std::vector<int>& losing,
+                             const std::vector<int>& wide, SourceFont& font, const Mapping& mapped,
+                             const Options& options) {
   std::optional<int> top, bottom;
   int top_code = first_code, bottom_code = first_code;
   for (int code = first_code; code <= last_code; ++code) {
@@ -447,13 +449,15 @@ std::string vertical_refusal(const Layout& layout, const std::vector<int>& losin
     if (!top || *ink.top < *top) top = ink.top, top_code = code;
     if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
   }
-  const std::string refusal = "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing);
+  const std::string refusal =
+      "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing) +
+      (wide.empty() ? "" : ", and outside columns 0 to 7: " + fit::few(wide));
   const int rows = *bottom - *top + 1;
   const int kept = last_kept_row - first_kept_row + 1;
   // The baseline rows that keep every row, of those --baseline takes.
   const int lowest = std::max(first_kept_row, first_kept_row - *top);
   const int highest = std::min(last_kept_row, last_kept_row - *bottom);
-  if (lowest <= highest)
+  if (lowest <= highest && wide.empty())
     return refusal + " (use --fit, --baseline " +
            std::to_string(std::clamp(preferred_baseline, lowest, highest)) + " or --crop)";
   std::string advice = "--fit or --crop";
@@ -461,7 +465,7 @@ std::string vertical_refusal(const Layout& layout, const std::vector<int>& losin
     if (const auto size =
             fitting_size(font, mapped, options, options.size.value_or(largest_size) - 1))
       advice = "--fit, --crop, or --size " + std::to_string(*size);
-  if (rows <= kept) return refusal + " (use " + advice + ")";
+  if (rows <= kept || !wide.empty()) return refusal + " (use " + advice + ")";
   return refusal + ": the glyphs span " + std::to_string(rows) + " rows, from the top of " +
          label(top_code) + " to the bottom of " + label(bottom_code) + " (use " + advice + ")";
 }
@@ -543,7 +547,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
     fitting = fit::notes(result);
   }
   if (!options.crop && !raster.lost_vertically.empty())
-    throw Failure(vertical_refusal(layout, raster.lost_vertically, font, mapped, options));
+    throw Failure(vertical_refusal(layout, raster.lost_vertically, raster.lost_horizontally, font,
+                                   mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
                   fit::few(raster.lost_horizontally) + " (use --fit or --crop)");
