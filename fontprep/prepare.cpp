@@ -434,6 +434,11 @@ std::string cropped(const std::vector<std::pair<int, int>>& counts) {
   return text;
 }
 
+// The length of a refusal's glyph lists past which the glyphs that lose
+// columns are counted, not named: with the words between them (30
+// characters) and the longest advice (34) it stays within 200.
+constexpr std::size_t longest_wide_naming = 136;
+
 // Why glyphs lose rows, and columns too where `wide` ones do, and what
 // helps, --fit first: a baseline row from 2 to 10 that loses nothing, where
 // there is one and no glyph is too wide; else, with the numbers, --crop, or
@@ -449,9 +454,12 @@ std::string vertical_refusal(const Layout& layout, const std::vector<int>& losin
     if (!top || *ink.top < *top) top = ink.top, top_code = code;
     if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
   }
-  const std::string refusal =
-      "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing) +
-      (wide.empty() ? "" : ", and outside columns 0 to 7: " + fit::few(wide));
+  std::string refusal = "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing);
+  // The wide glyphs named, or where the line would grow too long, counted.
+  if (!wide.empty())
+    refusal += refusal.size() + fit::few(wide).size() <= longest_wide_naming
+                   ? ", and outside columns 0 to 7: " + fit::few(wide)
+                   : ", and " + std::to_string(wide.size()) + " outside columns 0 to 7";
   const int rows = *bottom - *top + 1;
   const int kept = last_kept_row - first_kept_row + 1;
   // The baseline rows that keep every row, of those --baseline takes.

@@ -784,7 +784,10 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
   const kit::Outcome outcome = fontprep(dir, {"--size", "20", dejavu_mono, "made"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(outcome.err.ends_with(" (use --fit, --crop, or --size 8)\n")) << outcome.err;
-  EXPECT_NE(outcome.err.find(": the glyphs span "), std::string::npos) << outcome.err;
+  // At 20 pixels glyphs are too wide as well as too tall: both are named,
+  // within one line of 200 characters.
+  EXPECT_NE(outcome.err.find(" outside columns 0 to 7"), std::string::npos) << outcome.err;
+  EXPECT_LE(outcome.err.size(), 201u) << outcome.err;
   // On row 2 no size from the smallest up keeps the letters.
   EXPECT_EQ(
       fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}),
