@@ -56,6 +56,7 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  0F\n", Format::yaff},
       // Recognised by its first glyph, whatever defects come after it.
       {"yaff with a defect after its glyph", "'A':\n  @@\n  @x\n", Format::yaff},
+      {"yaff with blanks after its label and its rows", "0x41:  \t\n    @@  \n", Format::yaff},
       {"yaff with a byte order mark and CRLF",
        "\xEF\xBB\xBF"
        "0x41:\r\n    @@\r\n",

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -198,6 +199,29 @@ TEST(Io, ReadsWholeFilesUpToALimit) {
   const util::FileBytes folder = read("folder", 10);
   EXPECT_TRUE(folder.opened);
   EXPECT_EQ(folder.error, EISDIR);
+}
+
+// A pipe that gives its bytes a few at a time is read to its end, not to
+// its first short read.
+TEST(Io, ReadsAPipeWhoseBytesComeOneAtATime) {
+  const kit::Scratch dir;
+  const std::filesystem::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that stops early fails the test, not the writer by SIGPIPE.
+  const auto pipe_signal = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    for (const char byte : std::string("abc")) {
+      if (write(fd, &byte, 1) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fd);
+  });
+  const util::FileBytes read = util::read_file(fifo.c_str(), 10);
+  writer.join();
+  std::signal(SIGPIPE, pipe_signal);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "abc");
 }
 
 // Writes cut short by a signal go on from where they stopped.
