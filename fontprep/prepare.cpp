@@ -619,16 +619,6 @@ bool converts_without_loss(const SourceBytes& bytes, const std::string& name, co
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The listing of several fonts, whose advice leads to a font in one step:
-// where none is known to convert as it is, --fit with the one picked.
-std::string listing(const SeveralFonts& several, const std::string& fitting, bool none) {
-  std::string line = several.listing(fitting);
-  constexpr std::string_view pick = " (pick one with --strike)";
-  if (none && line.ends_with(pick))
-    line.replace(line.size() - pick.size(), pick.size(), " (pick one with --strike N --fit)");
-  return line;
-}
-
 }  // namespace
 
 Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
@@ -662,7 +652,9 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     const bool none = fitting.empty();
     if (tried < several.items.size())
       fitting = (fitting.empty() ? "none" : fitting) + " of the first " + std::to_string(tried);
-    throw Failure(listing(several, fitting, none));
+    // The advice leads to a font in one step: where none is known to
+    // convert as it is, --fit with the one picked.
+    throw Failure(several.listing(fitting, none ? "--strike N --fit" : "--strike"));
   }
 }
 

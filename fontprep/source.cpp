@@ -40,28 +40,28 @@ namespace {
 // with --strike)"
 std::string listed(const std::string& name, const std::string& kind,
                    const std::vector<std::string>& items, long count,
-                   std::optional<std::string> fitting) {
+                   std::optional<std::string> fitting, std::string_view pick) {
   std::string list = name + " holds " + std::to_string(count) + " " + kind + ":";
   for (std::size_t n = 0; n < items.size(); ++n)
     list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
   if (static_cast<long>(items.size()) < count)
     list += " and " + std::to_string(count - static_cast<long>(items.size())) + " more";
   if (fitting) list += "; without loss: " + (fitting->empty() ? "none" : *fitting);
-  return list + " (pick one with --strike)";
+  return list + " (pick one with " + std::string(pick) + ")";
 }
 
 }  // namespace
 
 SeveralFonts::SeveralFonts(const std::string& name, const std::string& kind,
                            std::vector<std::string> items, long count)
-    : Failure(listed(name, kind, items, count, std::nullopt)),
+    : Failure(listed(name, kind, items, count, std::nullopt, "--strike")),
       name(name),
       kind(kind),
       items(std::move(items)),
       count(count) {}
 
-std::string SeveralFonts::listing(std::optional<std::string> fitting) const {
-  return listed(name, kind, items, count, std::move(fitting));
+std::string SeveralFonts::listing(std::optional<std::string> fitting, std::string_view pick) const {
+  return listed(name, kind, items, count, std::move(fitting), pick);
 }
 
 Glyph::Glyph(int left, int top, int width, int height)

@@ -38,8 +38,10 @@ class SeveralFonts : public Failure {
   SeveralFonts(const std::string& name, const std::string& kind, std::vector<std::string> items,
                long count);
   // The line that lists them, saying after "without loss:" which of them
-  // convert without --crop, where that is known.
-  std::string listing(std::optional<std::string> fitting = std::nullopt) const;
+  // convert without --crop, where that is known, and ending in the options
+  // that pick one ("(pick one with --strike)").
+  std::string listing(std::optional<std::string> fitting = std::nullopt,
+                      std::string_view pick = "--strike") const;
   std::string name;
   std::string kind;  // "fonts" or "sizes"
   std::vector<std::string> items;
