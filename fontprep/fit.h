@@ -5,6 +5,7 @@
 #define FONTPREP_FIT_H
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,9 +27,7 @@ class Line {
   void set(std::size_t bit) { words_[bit / 64] |= std::uint64_t{1} << bit % 64; }
   bool operator[](std::size_t bit) const { return (words_[bit / 64] >> bit % 64 & 1) != 0; }
   bool any() const { return (words_[0] | words_[1]) != 0; }
-  // The bits set, counted without a call: the build targets processors
-  // that may lack a population count instruction.
-  int count() const { return ones(words_[0]) + ones(words_[1]); }
+  int count() const { return std::popcount(words_[0]) + std::popcount(words_[1]); }
   Line operator&(const Line& other) const {
     return {words_[0] & other.words_[0], words_[1] & other.words_[1]};
   }
@@ -47,12 +46,6 @@ class Line {
 
  private:
   constexpr Line(std::uint64_t low, std::uint64_t high) : words_{low, high} {}
-  static int ones(std::uint64_t word) {
-    word -= word >> 1 & 0x5555555555555555;
-    word = (word & 0x3333333333333333) + (word >> 2 & 0x3333333333333333);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return static_cast<int>(word * 0x0101010101010101 >> 56);
-  }
   std::array<std::uint64_t, 2> words_{};
 };
 
