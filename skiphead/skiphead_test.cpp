@@ -9,6 +9,7 @@
 #include <array>
 #include <csignal>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "run.h"
@@ -61,21 +62,19 @@ TEST(Skiphead, EveryKindOfInputAndOutputGetsTheSameBytes) {
   kit::Scratch dir;
   dir.write("input", input);
   const std::string file = (dir / "input").string();
-  enum class To { pipe, file, null };
   struct Case {
     const char* what;
     bool from_file;
     long offset;  // where the input stands when skiphead starts
-    To to;
+    bool to_file;
   };
   const Case cases[] = {
-      {"pipe to pipe", false, 0, To::pipe},
-      {"file to pipe", true, 0, To::pipe},
-      {"file past its start to pipe", true, 1000, To::pipe},
-      {"pipe to file", false, 0, To::file},
-      {"file to file", true, 0, To::file},
-      {"file past its start to file", true, 1000, To::file},
-      {"file to /dev/null", true, 0, To::null},
+      {"pipe to pipe", false, 0, false},
+      {"file to pipe", true, 0, false},
+      {"file past its start to pipe", true, 1000, false},
+      {"pipe to file", false, 0, true},
+      {"file to file", true, 0, true},
+      {"file past its start to file", true, 1000, true},
   };
   const std::string output = (dir / "output").string();
   for (const Case& test : cases) {
@@ -83,15 +82,13 @@ TEST(Skiphead, EveryKindOfInputAndOutputGetsTheSameBytes) {
     dir.write("output", "");
     kit::Command command{.input = test.from_file ? "" : input, .stdin_offset = test.offset};
     if (test.from_file) command.stdin_path = file;
-    if (test.to != To::pipe) command.stdout_path = test.to == To::file ? output : "/dev/null";
+    if (test.to_file) command.stdout_path = output;
     const kit::Outcome outcome = skip(command);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     const std::string expected = input.substr(static_cast<std::size_t>(test.offset) + 128);
-    if (test.to != To::null) {
-      const std::string got = test.to == To::pipe ? outcome.out : kit::slurp(output);
-      EXPECT_TRUE(got == expected) << "the copy differs";
-    }
+    const std::string got = test.to_file ? kit::slurp(output) : outcome.out;
+    EXPECT_TRUE(got == expected) << "the copy differs";
   }
   // A file of the kernel's own says it is empty, yet has bytes to copy.
   dir.write("output", "");
@@ -178,12 +175,57 @@ TEST(Skiphead, FirstReadErrorEndsTheRunHeadNeverWritten) {
   EXPECT_EQ(later.out, input.substr(128, later.out.size()));
 }
 
+// The bytes skiphead gave standard output, as strace's log of its writes
+// and splices shows them: a device keeps none of them to be read back.
+std::size_t bytes_put_out(const std::string& log) {
+  std::size_t total = 0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const bool to_output =
+        line.starts_with("write(1,") ||
+        (line.starts_with("splice(") && line.find(", 1, NULL,") != std::string::npos);
+    const std::size_t result = line.rfind(" = ");
+    if (!to_output || result == std::string::npos) continue;
+    const long moved = std::stol(line.substr(result + 3));  // -1 where the call failed
+    if (moved > 0) total += static_cast<std::size_t>(moved);
+  }
+  return total;
+}
+
+// A device the kernel cannot splice a file into, such as a null device, is
+// given every byte past the head by reading and writing; one it can splice a
+// pipe into by splicing.
+TEST(Skiphead, ADeviceIsGivenEveryBytePastTheHead) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
+  const std::string input(1'000'000, 'x');
+  dir.write("input", input);
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "from a file" : "from a pipe");
+    kit::Command command{
+        .program = "strace",
+        .args = {"-qq", "-o", "trace", "-e", "trace=write,splice", "-e", "signal=none", "-s", "0",
+                 "-E", "ASAN_OPTIONS=detect_leaks=0", "--", SKIPHEAD},
+        .input = from_file ? "" : input,
+        .stdout_path = (dir / "null").string()};
+    if (from_file) command.stdin_path = (dir / "input").string();
+    EXPECT_EQ(kit::run(command, dir.path()), copied(""));
+    EXPECT_EQ(bytes_put_out(dir.read("trace").value_or("")), input.size() - 128);
+  }
+}
+
 // An endless input shows that a failed write stops the copy at once.
 TEST(Skiphead, UnwritableOutputStopsTheCopy) {
-  EXPECT_EQ(skip({.stdin_path = "/dev/zero", .stdout_path = "/dev/full"}),
+  kit::Scratch dir;
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full", dir / "zero");
+      !why.empty())
+    GTEST_SKIP() << why;
+  const std::string zero = (dir / "zero").string();
+  EXPECT_EQ(skip({.stdin_path = zero, .stdout_path = (dir / "full").string()}),
             (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
-  EXPECT_EQ(skip({.stdin_path = "/dev/zero", .stdout_closed = true}),
-            (kit::Outcome{.signal = SIGPIPE}));
+  EXPECT_EQ(skip({.stdin_path = zero, .stdout_closed = true}), (kit::Outcome{.signal = SIGPIPE}));
 }
 
 }  // namespace

@@ -71,7 +71,15 @@ const std::vector<Program> programs = {
      nullptr,
      "Failed to write standard output\n",
      true},
-    {"highchart", HIGHCHART, {}, "", {}, nullptr, "Failed to write standard output\n", true},
+    // The chart as it is written down beside highchart.
+    {"highchart",
+     HIGHCHART,
+     {},
+     "",
+     {.out = kit::slurp(HIGHCHART_EXPECTED), .status = 0},
+     nullptr,
+     "Failed to write standard output\n",
+     true},
     {"skiphead",
      SKIPHEAD,
      {},
@@ -113,14 +121,6 @@ kit::Outcome run(const Program& program, kit::Command command, const kit::Scratc
   return kit::run(command, dir.path());
 }
 
-// highchart's chart is long: its expected outcome is its own normal run.
-kit::Outcome normal_run(const Program& program) {
-  if (program.normal.status == 0) return program.normal;
-  const kit::Scratch dir;
-  prepare(dir);
-  return run(program, {}, dir);
-}
-
 // The glyph file holds exactly the records, whatever became of the output.
 void expect_only_records(const kit::Scratch& dir, const Program& program) {
   EXPECT_EQ(dir.read("vexol.fon"), program.path == std::string(GLYPHPICK)
@@ -131,10 +131,12 @@ void expect_only_records(const kit::Scratch& dir, const Program& program) {
 TEST(Kit, UnwritableOutputFailsAndAGoneReaderEndsTheRun) {
   for (const Program& program : programs) {
     SCOPED_TRACE(program.name);
-    const kit::Outcome normal = normal_run(program);
+    const kit::Outcome normal = program.normal;
     const kit::Scratch dir;
     prepare(dir);
-    EXPECT_EQ(run(program, {.stdout_path = "/dev/full"}, dir),
+    if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+      GTEST_SKIP() << why;
+    EXPECT_EQ(run(program, {.stdout_path = (dir / "full").string()}, dir),
               (kit::Outcome{.err = normal.err + program.without_output, .status = 1}));
     expect_only_records(dir, program);
     // A reader that goes away ends it quietly, as it does any filter.
@@ -150,19 +152,18 @@ TEST(Kit, ArgumentsAndInputNotTakenChangeNothing) {
     const kit::Scratch dir;
     prepare(dir);
     kit::Command command{.args = {"-x", "vexol.v", "255"}};
-    EXPECT_EQ(run(program, command, dir), normal_run(program));
+    EXPECT_EQ(run(program, command, dir), program.normal);
   }
   // Standard input is no input of highchart's.
   const Program& highchart = *std::ranges::find(programs, std::string("highchart"), &Program::name);
   const kit::Scratch dir;
-  EXPECT_EQ(kit::run({.program = HIGHCHART, .input = "some input"}, dir.path()),
-            normal_run(highchart));
+  EXPECT_EQ(kit::run({.program = HIGHCHART, .input = "some input"}, dir.path()), highchart.normal);
 }
 
 TEST(Kit, ClosedStandardDescriptorsStayUnusable) {
   const std::vector<std::vector<int>> closed_sets = {{0}, {1}, {2}, {1, 2}, {0, 1, 2}};
   for (const Program& program : programs) {
-    const kit::Outcome normal = normal_run(program);
+    const kit::Outcome normal = program.normal;
     ASSERT_EQ(normal.status, 0) << program.name;
     for (const std::vector<int>& closed : closed_sets) {
       const auto is_closed = [&](int fd) { return std::ranges::count(closed, fd) > 0; };
@@ -198,7 +199,7 @@ TEST(Kit, RunsUnderA64KiBStack) {
     SCOPED_TRACE(program.name);
     const kit::Scratch dir;
     prepare(dir);
-    EXPECT_EQ(run(program, {.limits = {{RLIMIT_STACK, 64 * 1024}}}, dir), normal_run(program));
+    EXPECT_EQ(run(program, {.limits = {{RLIMIT_STACK, 64 * 1024}}}, dir), program.normal);
   }
 }
 

@@ -184,10 +184,11 @@ std::string missing_tool(const std::string& tool) {
   return missing(tool, "command -v '" + tool + "'");
 }
 
-std::string make_device_nodes(const std::filesystem::path& null,
-                              const std::filesystem::path& full) {
+std::string make_device_nodes(const std::filesystem::path& null, const std::filesystem::path& full,
+                              const std::filesystem::path& zero) {
   if (mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
-      mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+      mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0 ||
+      (!zero.empty() && mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0))
     return std::string("device nodes cannot be made here: ") + std::strerror(errno);
   const int fd = open(null.c_str(), O_WRONLY);
   if (fd < 0) return std::string("device nodes cannot be opened here: ") + std::strerror(errno);

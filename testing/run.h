@@ -85,10 +85,11 @@ std::string missing(const std::string& what, const std::string& check);
 std::string missing_tool(const std::string& tool);
 
 // Makes character device nodes in a test's own folder: `null` of the kind
-// of /dev/null, `full` of the kind of /dev/full. Returns "", or why they
-// cannot be made or opened there (not root, a folder mounted nodev), for
-// the test to skip.
-std::string make_device_nodes(const std::filesystem::path& null, const std::filesystem::path& full);
+// of /dev/null, `full` of the kind of /dev/full and, if named, `zero` of the
+// kind of /dev/zero. Returns "", or why they cannot be made or opened there
+// (not root, a folder mounted nodev), for the test to skip.
+std::string make_device_nodes(const std::filesystem::path& null, const std::filesystem::path& full,
+                              const std::filesystem::path& zero = {});
 
 // Reads a whole file; for the tests' own fixtures.
 std::string slurp(const std::filesystem::path& file);
