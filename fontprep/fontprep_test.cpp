@@ -995,11 +995,12 @@ TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: fontprep [OPTION]... SOURCE NAME\n")) << help.out;
-  for (const char* option :
-       {"--codepage NAME", "--baseline ROW", "--crop", "--strike N", "--size PX", "--yaff",
-        "--check", "--help", "--version", "Example: fontprep "})
-    EXPECT_NE(help.out.find(std::string("\n  ") + option), help.out.find("\nExample")) << option;
-  EXPECT_NE(help.out.find("\nExample: fontprep "), std::string::npos);
+  // Every option is listed before the example.
+  const std::size_t example = help.out.find("\nExample: fontprep ");
+  ASSERT_NE(example, std::string::npos) << help.out;
+  for (const char* option : {"--codepage NAME", "--baseline ROW", "--crop", "--fit", "--strike N",
+                             "--size PX", "--yaff", "--check", "--help", "--version"})
+    EXPECT_LT(help.out.find(std::string("\n  ") + option), example) << option;
   EXPECT_EQ(run({"--version"}), (kit::Outcome{.out = "fontprep " KIT_VERSION "\n", .status = 0}));
   // Unambiguous abbreviations, and values after "=".
   EXPECT_EQ(run({"--vers"}), run({"--version"}));
