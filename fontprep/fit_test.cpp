@@ -209,6 +209,17 @@ TEST(Fit, ColumnsSignsAndTheBaseline) {
   EXPECT_EQ(lower_e[7] + lower_e[8], "................");
 }
 
+// The first code is fitted as any other: a space drawn wider than the cell
+// is narrowed to it.
+TEST(Fit, TheFirstCodeIsFittedAsAnyOther) {
+  const Font font({{' ', drawn({"#.......#"})}, {'I', drawn({"#", "#", "#"})}});
+  const fontprep::fit::Result result = font.fit();
+  EXPECT_EQ(result.wide, (std::vector<int>{' '}));
+  EXPECT_EQ(result.columns.size(), 8u);
+  // Its one row stands on the baseline, its ends kept.
+  EXPECT_EQ(kept(result.cells[0])[static_cast<std::size_t>(result.baseline - 2)], "#......#");
+}
+
 // A long list of codes becomes its first few and a count, so that no note
 // runs past 200 characters.
 TEST(Fit, NotesStayShort) {
