@@ -170,6 +170,18 @@ TEST(Fit, CrossbarsStayWhereTheSharedRowsLeaveThemOut) {
   EXPECT_EQ(result.moved, (std::vector<int>{'A', 'H'}));
 }
 
+// Ink below the last shared row counts too: a long letter whose hook lies
+// in its last two rows, past the nine shared ones, moves its last row down
+// to keep it.
+TEST(Fit, InkPastTheLastSharedRowIsKeptByMoving) {
+  std::vector<std::string> long_j(12, "..#.....");
+  long_j[1] = "........", long_j[10] = "###.....", long_j[11] = "##......";
+  const fontprep::fit::Result result = Font({{0xFF, drawn(long_j, 6)}}).fit();
+  ASSERT_EQ(result.rows.back(), 3);  // the shared rows end above the hook
+  EXPECT_EQ(kept(result.cells[0xFF - 32]).back(), "##......");
+  EXPECT_EQ(result.moved, (std::vector<int>{0xFF}));
+}
+
 // Glyphs wider than the cell keep the same columns; a sign far below the
 // letters keeps its ink in rows of its own; a baseline asked for is where
 // the baseline goes.
