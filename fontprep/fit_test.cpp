@@ -182,6 +182,16 @@ TEST(Fit, InkPastTheLastSharedRowIsKeptByMoving) {
   EXPECT_EQ(result.moved, (std::vector<int>{0xFF}));
 }
 
+// Rows of its own are kept only where they help: under a baseline asked for
+// at row 2, nothing of a letter drawn wholly above the capitals can show, so
+// it is named as inkless and not as keeping rows of its own.
+TEST(Fit, RowsOfItsOwnThatShowNothingAreNotKept) {
+  const Font font({{'H', drawn(capital_h)}, {0xC0, drawn({"..##....", "...##..."}, -10)}});
+  const fontprep::fit::Result result = font.fit(2);
+  EXPECT_EQ(result.inkless, (std::vector<int>{0xC0}));
+  EXPECT_EQ(result.own_rows, (std::vector<int>{}));
+}
+
 // Glyphs wider than the cell keep the same columns; a sign far below the
 // letters keeps its ink in rows of its own; a baseline asked for is where
 // the baseline goes.
