@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fnt.h"
-#include "font.h"
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
@@ -65,16 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(glyphs);
   }
   // As a font: 224 cells, whatever the bytes, and glyphpick's records.
-  const auto font_bytes = file.first(std::min(file.size(), font::reach));
+  const auto font_bytes = file.first(std::min(file.size(), fnt::reach));
   sheet::Sheet font(font_bytes);
   check(paint(font, sheet::font_cells, 2) == sheet::font_cells);
   sheet::Sheet again(font_bytes);
   std::array<sheet::Cell, 224> cells;
   check(again.next(cells) == 224);
-  const font::Font cut(font_bytes);
+  const fnt::RecordCutter cut(font_bytes);
   for (unsigned n = 0; n < 224; ++n)
     check(cells[n].rows == cut.record(static_cast<std::uint8_t>(32 + n)) && cells[n].filled == 12);
-  (void)fnt::check(file);
+  // The bytes glyphpick reads are all the checks need.
+  check(fnt::check(file) == fnt::check(font_bytes, file.size()));
   std::fclose(null);
   return 0;
 }

@@ -19,7 +19,6 @@
 
 #include "bytes.h"
 #include "fnt.h"
-#include "font.h"
 #include "formats.h"
 #include "glyph_file.h"
 #include "io.h"
@@ -113,11 +112,8 @@ bool is_font(std::span<const std::uint8_t> head, std::uint64_t size) {
   return header && header->file_size == size;
 }
 
-// Glyph offsets are 16 bits in a 2.0 font; a few MiB hold all that the
-// checks read of a larger one.
-constexpr std::size_t font_reach = 16 << 20;
-
-// The bytes of the font `file` holds, if it is an FNT 2.0 or 3.0 font.
+// The first bytes of the font `file` holds, all that glyphpick and the
+// checks read of it, if it is an FNT 2.0 or 3.0 font.
 std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct stat& status) {
   if (!S_ISREG(status.st_mode) || status.st_size < static_cast<off_t>(fnt::header_size_2))
     return std::nullopt;
@@ -125,7 +121,7 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
   if (pread(fileno(file), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
       !is_font(head, static_cast<std::uint64_t>(status.st_size)))
     return std::nullopt;
-  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, font_reach));
+  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, fnt::reach));
   std::size_t got = 0;
   while (got < font.size()) {
     const ssize_t part =
@@ -185,10 +181,10 @@ std::string file_named(const char* operand) {
   return operand;
 }
 
-// Says on standard error, in one line, why glyphpick would read the font
-// wrong, if it would.
-void warn_of_problems(const char* name, std::span<const std::uint8_t> font) {
-  const std::vector<std::string> problems = fnt::check(font);
+// Says on standard error, in one line, why glyphpick would read the font of
+// `size` bytes wrong, if it would; `font` holds its first bytes.
+void warn_of_problems(const char* name, std::span<const std::uint8_t> font, std::uint64_t size) {
+  const std::vector<std::string> problems = fnt::check(font, size);
   if (problems.empty()) return;
   std::string line = std::string(name) + ": glyphpick reads this font wrong:";
   for (std::size_t n = 0; n < problems.size(); ++n) line += (n == 0 ? " " : "; ") + problems[n];
@@ -332,11 +328,9 @@ int main(int argc, char* argv[]) {
   if (!from_input)
     font = read_font(file.get(), status);
   else if (is_font(input, input.size()))
-    font.emplace(input.begin(), input.begin() + std::min(input.size(), font_reach));
-  if (font) warn_of_problems(name, *font);
-  sheet::Sheet sheet =
-      font ? sheet::Sheet(std::span(*font).first(std::min(font->size(), font::reach)))
-           : sheet::Sheet(file.get(), list);
+    font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
+  if (font) warn_of_problems(name, *font, static_cast<std::uint64_t>(status.st_size));
+  sheet::Sheet sheet = font ? sheet::Sheet(*font) : sheet::Sheet(file.get(), list);
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG

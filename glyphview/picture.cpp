@@ -86,8 +86,7 @@ void paint_row(const Layout& layout, std::uint64_t y, std::span<const sheet::Cel
                           (static_cast<int>(layout.cell_height() - 1) - digit_rows * d) / 2;
   const std::uint64_t first = glyph_row * glyphs_per_row;
   if (layout.kind == sheet::Kind::font)
-    paint_number(layout, (sheet::first_font_code + first) >> 4, 16, layout.left - d, header_line,
-                 pixels);
+    paint_number(layout, (fnt::first_code + first) >> 4, 16, layout.left - d, header_line, pixels);
   else
     paint_number(layout, first, 10, layout.left - d, header_line, pixels);
   const std::size_t row = (line - 1) / static_cast<std::size_t>(layout.scale);
