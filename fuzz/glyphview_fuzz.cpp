@@ -23,16 +23,16 @@ void check(bool holds) {
 
 // Draws the sheet's cells as picture rows at `scale`; the cells it gave.
 std::size_t paint(sheet::Sheet& sheet, std::uint64_t cells, int scale) {
-  const picture::Layout layout(sheet.kind(), cells, scale);
-  check(layout.width == layout.left + 16 * layout.cell_width() + 1);
-  std::vector<std::uint8_t> pixels(layout.width);
+  const picture::Geometry geometry(sheet.kind(), cells, scale);
+  check(geometry.width == geometry.left + 16 * geometry.cell_width() + 1);
+  std::vector<std::uint8_t> pixels(geometry.width);
   std::array<sheet::Cell, picture::glyphs_per_row> row{};
   std::size_t given = 0, count = 0;
-  for (std::uint64_t glyph_row = 0; glyph_row < layout.rows; ++glyph_row) {
+  for (std::uint64_t glyph_row = 0; glyph_row < geometry.rows; ++glyph_row) {
     count = sheet.next(row);
     given += count;
-    for (std::uint64_t line = 0; line < layout.cell_height(); ++line) {
-      picture::paint_row(layout, layout.top + glyph_row * layout.cell_height() + line,
+    for (std::uint64_t line = 0; line < geometry.cell_height(); ++line) {
+      picture::paint_row(geometry, geometry.top + glyph_row * geometry.cell_height() + line,
                          std::span(row).first(count), pixels);
       check(std::ranges::all_of(pixels, [](std::uint8_t c) { return c <= picture::grid; }));
     }

@@ -203,7 +203,7 @@ bool picture_is_shown_file(const char* path, const struct stat& shown) {
 }
 
 struct Painter {
-  const picture::Layout& layout;
+  const picture::Geometry& geometry;
   sheet::Sheet& sheet;
   std::array<sheet::Cell, picture::glyphs_per_row> cells{};
   std::size_t count = 0;
@@ -211,16 +211,16 @@ struct Painter {
 
   static void row(void* context, std::uint32_t y, std::uint8_t* pixels) {
     Painter& painter = *static_cast<Painter*>(context);
-    const picture::Layout& layout = painter.layout;
-    if (y >= layout.top) {
-      const std::uint64_t glyph_row = (y - layout.top) / layout.cell_height();
-      if (glyph_row != painter.loaded && glyph_row < layout.rows) {
+    const picture::Geometry& geometry = painter.geometry;
+    if (y >= geometry.top) {
+      const std::uint64_t glyph_row = (y - geometry.top) / geometry.cell_height();
+      if (glyph_row != painter.loaded && glyph_row < geometry.rows) {
         painter.count = painter.sheet.next(painter.cells);
         painter.loaded = glyph_row;
       }
     }
-    picture::paint_row(layout, y, std::span(painter.cells).first(painter.count),
-                       std::span(pixels, layout.width));
+    picture::paint_row(geometry, y, std::span(painter.cells).first(painter.count),
+                       std::span(pixels, geometry.width));
   }
 };
 
@@ -228,17 +228,17 @@ struct Painter {
 // "-" is standard output.
 void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std::string& path,
                   const char* name) {
-  const picture::Layout layout(sheet.kind(), cells, scale);
-  if (layout.height > picture::tallest) {
+  const picture::Geometry geometry(sheet.kind(), cells, scale);
+  if (geometry.height > picture::tallest) {
     std::fprintf(stderr,
                  "%s: the picture would be %llu pixels high, more than %llu (a smaller "
                  "--scale helps)\n",
-                 name, static_cast<unsigned long long>(layout.height),
+                 name, static_cast<unsigned long long>(geometry.height),
                  static_cast<unsigned long long>(picture::tallest));
     std::exit(1);
   }
-  std::vector<std::uint8_t> row(layout.width);
-  Painter painter{layout, sheet};
+  std::vector<std::uint8_t> row(geometry.width);
+  Painter painter{geometry, sheet};
   const bool to_standard_output = path == "-";
   // Standard output fails as it does for every program of the kit.
   const auto failed = [&](const std::string& reason) {
@@ -248,8 +248,8 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   };
   util::Output out = to_standard_output ? util::Output() : util::Output(path);
   if (out.error() != 0) failed(std::strerror(out.error()));
-  const char* failure = png_file::write(out, static_cast<std::uint32_t>(layout.width),
-                                        static_cast<std::uint32_t>(layout.height), Painter::row,
+  const char* failure = png_file::write(out, static_cast<std::uint32_t>(geometry.width),
+                                        static_cast<std::uint32_t>(geometry.height), Painter::row,
                                         &painter, row.data());
   if (sheet.read_failed() || failure != nullptr) out.discard();
   if (sheet.read_failed())
