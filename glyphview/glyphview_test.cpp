@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "font_builder.h"
+#include "glyphpick_records.h"
 #include "run.h"
 #ifdef KIT_PNG
 #include <png.h>
@@ -26,19 +28,24 @@ using namespace std::string_literals;
 
 // Bit order and row order: a diagonal from the top left, then a full row.
 const std::string diagonal = "\x80\x40\x20\x10\x08\x04\x02\x01\xFF\x00\x81\x00"s;
-const std::string diagonal_rows =
-    "#.......\n"
-    ".#......\n"
-    "..#.....\n"
-    "...#....\n"
-    "....#...\n"
-    ".....#..\n"
-    "......#.\n"
-    ".......#\n"
-    "########\n"
-    "........\n"
-    "#......#\n"
-    "........\n";
+const std::array<std::string, 12> diagonal_lines = {
+    "#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..",
+    "......#.", ".......#", "########", "........", "#......#", "........",
+};
+
+// The diagonal's twelve text lines as a record drawn alone shows them, or as
+// a partial one of its first `filled` rows does, the others blank; a partial
+// record of its first `beside` rows beside it.
+std::string diagonal_text(std::size_t filled = 12, std::size_t beside = 0) {
+  std::string text;
+  for (std::size_t row = 0; row < diagonal_lines.size(); ++row) {
+    if (row < filled) text += diagonal_lines[row];
+    if (row < beside) text += "  " + diagonal_lines[row];
+    text += '\n';
+  }
+  return text;
+}
+const std::string diagonal_rows = diagonal_text();
 
 class Glyphview : public ::testing::Test {
  protected:
@@ -113,19 +120,7 @@ TEST_F(Glyphview, PutsEightGlyphsInARowAndBlankLinesBetweenRows) {
 
 TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
   dir.write("vexol.fon", diagonal + diagonal.substr(0, 3));
-  EXPECT_EQ(view(), (kit::Outcome{.out = "0         1\n"
-                                         "#.......  #.......\n"
-                                         ".#......  .#......\n"
-                                         "..#.....  ..#.....\n"
-                                         "...#....\n"
-                                         "....#...\n"
-                                         ".....#..\n"
-                                         "......#.\n"
-                                         ".......#\n"
-                                         "########\n"
-                                         "........\n"
-                                         "#......#\n"
-                                         "........\n",
+  EXPECT_EQ(view(), (kit::Outcome{.out = "0         1\n" + diagonal_text(12, 3),
                                   .err = "vexol.fon: the last record has only 3 of its 12 bytes\n",
                                   .status = 0}));
 }
@@ -133,16 +128,15 @@ TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
 TEST_F(Glyphview, PartialRecordsOfAnyLength) {
   std::string nine;
   for (int n = 0; n < 9; ++n) nine += diagonal;
-  const std::string eleven_blank_lines(11, '\n');
   struct Case {
     std::size_t length;
     std::string out_end;  // how the drawing ends
   };
   const Case cases[] = {
-      {1, "0\n#.......\n" + eleven_blank_lines},
-      {5, "0\n#.......\n.#......\n..#.....\n...#....\n....#...\n" + std::string(7, '\n')},
+      {1, "0\n" + diagonal_text(1)},
+      {5, "0\n" + diagonal_text(5)},
       // Eight whole records in the first row of glyphs, one byte of a ninth.
-      {97, "........\n\n8\n#.......\n" + eleven_blank_lines},
+      {97, "........\n\n8\n" + diagonal_text(1)},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.length);
@@ -300,9 +294,14 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
     EXPECT_EQ(drawn.err, test.warning);
     EXPECT_EQ(drawn.status, 0);
     EXPECT_EQ(dir.read("vexol.fon"), std::nullopt);
-    // The same as glyphpick's records of every code, labelled by the list.
+    // The records of every code, cut here from the layout's description,
+    // are the ones glyphpick writes, and drawn as the font is, labelled by
+    // the list.
+    const std::string cut_here = kit::glyphpick_records(test.font);
     dir.write("vfon.txt", codes);
     ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"font"}}, dir.path()).status, 0);
+    EXPECT_EQ(dir.read("vexol.fon"), cut_here);
+    dir.write("vexol.fon", cut_here);
     const kit::Outcome records = view();
     EXPECT_EQ(records.status, 0);
     EXPECT_EQ(drawn.out, records.out);
@@ -314,6 +313,20 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
             "cut.fnt: the last record has only 8 of its 12 bytes\n"
             "")
       << "drawn as a glyph file";
+  // A font longer than glyphpick reads is told by its own size, as
+  // fontprep --check tells it: here a sparse one of 20000000 bytes.
+  std::string long_font = kit::build(numbered);
+  const std::uint32_t long_size = 20000000;
+  for (std::size_t n = 0; n < 4; ++n) long_font[2 + n] = static_cast<char>(long_size >> (8 * n));
+  dir.write("long.fnt", long_font);
+  std::filesystem::resize_file(dir / "long.fnt", long_size);
+  const kit::Outcome long_drawn = view({"long.fnt"});
+  EXPECT_EQ(
+      long_drawn.err,
+      "long.fnt: glyphpick reads this font wrong: Longer than 64 KiB (20000000 bytes): 16-bit "
+      "glyph offsets cannot reach past that\n");
+  dir.write("plain.fnt", kit::build(numbered));
+  EXPECT_EQ(long_drawn.out, view({"plain.fnt"}).out);
 }
 
 // A font of a format fontprep reads, named, is said in one line with the
