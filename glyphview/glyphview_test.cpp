@@ -11,6 +11,7 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -531,16 +532,25 @@ std::vector<std::vector<std::string>> glyphs_of(const std::string& text) {
   return glyphs;
 }
 
-// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
-// square of `scale`, 16 cells to a row inside a grid one pixel wide.
-void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
-  constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
-  const auto glyphs = glyphs_of(text);
-  // The grid's top left corner: its first line, then the first grid pixel in it.
+constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
+
+struct Corner {
+  std::size_t left, top;
+};
+// The grid's top left corner: its first line, then the first grid pixel in it.
+Corner grid_corner(const Picture& picture) {
   std::size_t top = 0;
   while (top < picture.height && picture.at(picture.width - 1, top) != grid) ++top;
   std::size_t left = 0;
   while (left < picture.width && picture.at(left, top + 1) != grid) ++left;
+  return {left, top};
+}
+
+// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
+// square of `scale`, 16 cells to a row inside a grid one pixel wide.
+void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
+  const auto glyphs = glyphs_of(text);
+  const auto [left, top] = grid_corner(picture);
   const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
   ASSERT_EQ(picture.width, left + 16 * cell_width + 1);
   ASSERT_EQ(picture.height, top + (glyphs.size() + 15) / 16 * cell_height + 1);
@@ -561,6 +571,93 @@ void expect_picture_of(const Picture& picture, const std::string& text, int scal
   // Grid lines between the cells.
   for (std::size_t y = top; y < picture.height; y += cell_height)
     EXPECT_EQ(picture.at(left + 1, y), grid) << y;
+}
+
+// The headers' digits, 3 pixels wide and 5 high, top row first.
+const std::map<char, std::array<std::string, 5>> digit_shapes = {
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"###", "..#", "###", "#..", "###"}}, {'3', {"###", "..#", "###", "..#", "###"}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "###", "..#", "###"}},
+    {'6', {"###", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", "..#", "..#", "..#"}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "###"}},
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+    {'E', {"###", "#..", "###", "#..", "###"}}, {'F', {"###", "#..", "###", "#..", "#.."}},
+};
+
+// `number` as a header draws it: its digits a column apart, each pixel a
+// square of `size`, a line a row.
+std::string drawn_number(const std::string& number, std::size_t size) {
+  std::string drawing;
+  for (std::size_t row = 0; row < 5; ++row) {
+    std::string line;
+    for (std::size_t n = 0; n < number.size(); ++n) {
+      if (n > 0) line += std::string(size, '.');
+      for (const char pixel : digit_shapes.at(number[n])[row]) line += std::string(size, pixel);
+    }
+    for (std::size_t copy = 0; copy < size; ++copy) drawing += line + "\n";
+  }
+  return drawing;
+}
+
+// The ink in the box from (left, top) up to (right, bottom) of the picture,
+// cut to the least box that holds it, drawn as drawn_number() draws.
+std::string ink_in(const Picture& picture, std::size_t left, std::size_t top, std::size_t right,
+                   std::size_t bottom) {
+  std::size_t x0 = right, y0 = bottom, x1 = left, y1 = top;
+  for (std::size_t y = top; y < bottom; ++y)
+    for (std::size_t x = left; x < right; ++x)
+      if (picture.at(x, y) == ink)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+        y1 = std::max(y1, y + 1);
+  std::string drawing;
+  for (std::size_t y = y0; y < y1; ++y) {
+    for (std::size_t x = x0; x < x1; ++x) drawing += picture.at(x, y) == ink ? '#' : '.';
+    drawing += '\n';
+  }
+  return drawing;
+}
+
+// A font's picture has the low hexadecimal digit of the codes above each
+// column and the high one beside each row; a glyph file's, the number of
+// each row's first record beside it. A digit's pixel is half a glyph pixel,
+// one at least.
+TEST_F(Glyphview, PictureHeadersNameTheCodesAndTheRecords) {
+  std::string records;
+  for (int n = 0; n < 37; ++n) records += diagonal;
+  dir.write("glyphs.fon", records);
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  constexpr char hex[] = "0123456789ABCDEF";
+  for (const int scale : {1, 4}) {
+    SCOPED_TRACE(scale);
+    const std::size_t size = scale == 1 ? 1 : 2;
+    const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
+    ASSERT_EQ(view({"--png", "font.png", "--scale", std::to_string(scale), "font.fnt"}).status, 0);
+    const std::optional<Picture> font = read_png(dir / "font.png");
+    ASSERT_TRUE(font);
+    const Corner font_grid = grid_corner(*font);
+    for (std::size_t column = 0; column < 16; ++column)
+      EXPECT_EQ(ink_in(*font, font_grid.left + column * cell_width, 0,
+                       font_grid.left + (column + 1) * cell_width, font_grid.top),
+                drawn_number(std::string(1, hex[column]), size))
+          << "column " << column;
+    for (std::size_t row = 0; row < 14; ++row)
+      EXPECT_EQ(ink_in(*font, 0, font_grid.top + row * cell_height, font_grid.left,
+                       font_grid.top + (row + 1) * cell_height),
+                drawn_number(std::string(1, hex[2 + row]), size))
+          << "row " << row;
+
+    ASSERT_EQ(view({"--png", "glyphs.png", "--scale", std::to_string(scale), "glyphs.fon"}).status,
+              0);
+    const std::optional<Picture> glyphs = read_png(dir / "glyphs.png");
+    ASSERT_TRUE(glyphs);
+    const Corner glyphs_grid = grid_corner(*glyphs);
+    EXPECT_EQ(glyphs_grid.top, 0u) << "no header above the columns";
+    for (std::size_t row = 0; row < 3; ++row)
+      EXPECT_EQ(ink_in(*glyphs, 0, row * cell_height, glyphs_grid.left, (row + 1) * cell_height),
+                drawn_number(std::to_string(16 * row), size))
+          << "row " << row;
+  }
 }
 
 TEST_F(Glyphview, PicturesShowWhatTheTextShows) {
