@@ -133,9 +133,6 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
   return font;
 }
 
-// The most of standard input read, as fontprep reads of a font.
-constexpr std::size_t input_limit = 64 << 20;
-
 // The bytes a file of glyph records starts with, enough to tell a font of
 // another format by.
 constexpr std::size_t format_head = 64 << 10;
@@ -295,9 +292,10 @@ int main(int argc, char* argv[]) {
   // Standard input is read whole, and then read as a file is.
   std::vector<std::uint8_t> input;
   if (from_input) {
-    util::FileBytes read = util::read_operand(util::standard_input, input_limit);
+    util::FileBytes read = util::read_operand(util::standard_input, util::whole_file_limit);
     if (read.error != 0) fail("Failed to read glyph file " + std::string(name), read.error);
-    if (read.too_long) fail(std::string(name) + " holds more than 64 MiB");
+    if (read.too_long)
+      fail(std::string(name) + " holds more than " + util::whole_file_limit_text());
     input = std::move(read.bytes);
   }
   const File file(from_input ? fmemopen(input.data(), input.size(), "rb")
