@@ -105,7 +105,7 @@ int pixels_in(std::span<const std::uint8_t> row) {
 // The columns of a glyph's leftmost and rightmost ink from its pen
 // position, and how far it moves to stand in the cell: a glyph whose ink
 // leaves columns 0 to 7 but fits in 8 columns moves by the least that brings
-// it in. Rows are taken a byte at a time: a glyph may be 1024 pixels square.
+// it in. Rows are taken a byte at a time: a glyph may be glyph_limit pixels square.
 struct Columns {
   int least, most, shift;
 };
