@@ -423,6 +423,11 @@ TEST_F(Glyphview, ReadsStandardInputAsAFile) {
     EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = test.input}, dir.path()),
               from_file);
   }
+  // As fontprep reads a source, 64 MiB at most.
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = std::string((64 << 20) + 1, 'x')},
+               dir.path()),
+      (kit::Outcome{.err = "standard input holds more than 64 MiB\n", .status = 1}));
 }
 
 // A name of no file is the name of a font, as glyphpick takes it; with no
