@@ -180,8 +180,6 @@ std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
       outside += " " + std::to_string(code);
       continue;
     }
-    // Bytes past those held are none glyphpick reads.
-    if (found->offset + rows_read > font.size()) continue;
     for (const std::size_t row : glyph_file::font_rows) inked |= font[found->offset + row] != 0;
   }
   if (!wide.empty())
