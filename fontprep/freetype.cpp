@@ -324,8 +324,7 @@ class FreeTypeFont : public SourceFont {
           const unsigned level = levels.buffer[row * static_cast<unsigned>(levels.pitch) + column];
           grey_ |= level != 0 && level + 1 != levels.num_grays;
           if (half_intensity_or_more(level, levels.num_grays))
-            glyph.bits[row * glyph.pitch() + column / 8] |=
-                static_cast<std::uint8_t>(0x80 >> column % 8);
+            util::put_ink(std::span(glyph.bits).subspan(row * glyph.pitch()), column);
         }
     FT_Bitmap_Done(library_->get(), &levels);
     if (error != 0) undrawable(code, error);

@@ -27,7 +27,8 @@ std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::str
     stream.avail_out = block;
     status = inflate(&stream, Z_NO_FLUSH);
     out.resize(had + block - stream.avail_out);
-    if (out.size() > source_limit) throw TooLarge(name + " is larger than 64 MiB uncompressed");
+    if (out.size() > source_limit)
+      throw TooLarge(name + " is larger than " + util::whole_file_limit_text() + " uncompressed");
     if (status != Z_OK && status != Z_STREAM_END)
       damaged(name, "its gzip data is broken or ends early");
   }

@@ -83,7 +83,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
     fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown(name) +
          ": " + system_reason());
   }
-  if (file.too_long) fail(shown(name) + " is larger than 64 MiB");
+  if (file.too_long) fail(shown(name) + " is larger than " + util::whole_file_limit_text());
   if (name == util::standard_input && file.bytes.empty()) fail("standard input is empty");
   return std::move(file.bytes);
 }

@@ -26,6 +26,12 @@ using fnt::first_code;
 using fnt::last_code;
 
 constexpr int codes = last_code - first_code + 1;
+
+// "rows 2 to 10", as messages name the rows glyphpick keeps.
+std::string kept_rows() {
+  return "rows " + std::to_string(first_kept_row) + " to " + std::to_string(last_kept_row);
+}
+
 // The codes whose ink decides the baseline: the printable ASCII letters,
 // digits and signs, whatever code page is asked for.
 constexpr int first_baseline_code = 33;
@@ -99,7 +105,7 @@ int pixels_in(std::span<const std::uint8_t> row) {
 // The columns of a glyph's leftmost and rightmost ink from its pen
 // position, and how far it moves to stand in the cell: a glyph whose ink
 // leaves columns 0 to 7 but fits in 8 columns moves by the least that brings
-// it in. Rows are taken a byte at a time: a glyph may be 1024 pixels square.
+// it in. Rows are taken a byte at a time: a glyph may be glyph_limit pixels square.
 struct Columns {
   int least, most, shift;
 };
@@ -454,7 +460,7 @@ std::string vertical_refusal(const Layout& layout, const std::vector<int>& losin
     if (!top || *ink.top < *top) top = ink.top, top_code = code;
     if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
   }
-  std::string refusal = "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing);
+  std::string refusal = "Glyphs would lose pixels outside " + kept_rows() + ": " + fit::few(losing);
   // The wide glyphs named, or where the line would grow too long, counted.
   if (!wide.empty())
     refusal += refusal.size() + fit::few(wide).size() <= longest_wide_naming
@@ -561,7 +567,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
                   fit::few(raster.lost_horizontally) + " (use --fit or --crop)");
   if (!raster.inked)
-    throw Failure(name + " keeps no ink in rows 2 to 10 for any code from 33 to 255");
+    throw Failure(name + " keeps no ink in " + kept_rows() + " for any code from " +
+                  std::to_string(first_code + 1) + " to " + std::to_string(last_code));
   for (std::string& note : font.reading_notes()) prepared.notes.push_back(std::move(note));
   prepared.notes.push_back(baseline_note(baseline, font, options));
   for (std::string& note : fitting) prepared.notes.push_back(std::move(note));

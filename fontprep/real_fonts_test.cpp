@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fnt.h"
+#include "glyphpick_records.h"
 #include "prepare.h"
 #include "run.h"
 
@@ -796,7 +797,9 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
 }
 
 // glyphview draws a font fontprep made as the records glyphpick cuts from it
-// for codes 32 to 255, for a console, an X11 and an outline font.
+// for codes 32 to 255, for a console, an X11 and an outline font: the
+// records cut again here from the layout's description, none of the kit's
+// code, which glyphpick writes too.
 TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
   const std::vector<std::pair<std::string, std::string>> fonts = {
       {console + "Lat15-VGA8.psf.gz", "console-setup-linux"},
@@ -811,8 +814,11 @@ TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
     ASSERT_EQ(fontprep(dir, {font, "made"}).status, 0);
     const kit::Outcome drawn = kit::run({.program = GLYPHVIEW, .args = {"made.fnt"}}, dir.path());
     EXPECT_EQ(drawn.err, "");
+    const std::string cut_here = kit::glyphpick_records(kit::slurp(dir / "made.fnt"));
     dir.write("vfon.txt", codes);
     ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"made"}}, dir.path()).status, 0);
+    EXPECT_EQ(dir.read("vexol.fon"), cut_here);
+    dir.write("vexol.fon", cut_here);
     const kit::Outcome records = kit::run({.program = GLYPHVIEW}, dir.path());
     EXPECT_EQ(records.err, "");
     EXPECT_EQ(drawn.out, records.out);

@@ -112,8 +112,8 @@ Description describe(std::vector<std::uint8_t> bytes) {
     if (formats::recognise(bytes) == Format::gzip) compressed = "a gzip-compressed ";
     bytes = gunzip(std::move(bytes), "");
   } catch (const TooLarge&) {
-    return {"gzip data of more than " + std::to_string(source_limit >> 20) +
-                " MiB uncompressed, more than fontprep reads",
+    return {"gzip data of more than " + util::whole_file_limit_text() +
+                " uncompressed, more than fontprep reads",
             false};
   } catch (const Failure&) {
     return {"broken gzip data", false};

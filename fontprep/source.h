@@ -15,6 +15,7 @@
 
 #include "bytes.h"
 #include "formats.h"
+#include "io.h"
 
 namespace fontprep {
 
@@ -149,7 +150,7 @@ extern const Reader hex_reader;
 inline constexpr int glyph_limit = 1024;
 
 // At most this many bytes of a source are read, compressed or not.
-inline constexpr std::size_t source_limit = 64 << 20;
+inline constexpr std::size_t source_limit = util::whole_file_limit;
 
 // The most memory FreeType is given to read one source.
 inline constexpr std::size_t freetype_memory = std::size_t{256} << 20;

@@ -26,9 +26,6 @@ constexpr char ink = formats::yaff_ink;
 constexpr char paper = formats::yaff_paper;
 constexpr std::string_view empty_glyph = "-";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-// How far a glyph may be shifted or lie from its origin, and how large it
-// may be: as for any source.
-constexpr int metric_limit = glyph_limit;
 
 std::string hex(const char* format, std::uint32_t value) {
   char text[16];
@@ -320,11 +317,11 @@ struct Parsed {
 
 int metric(std::string_view value, const std::string& key, const std::string& name,
            std::size_t line) {
-  const std::optional<int> number = util::whole_number(value, -metric_limit, metric_limit);
+  const std::optional<int> number = util::whole_number(value, -glyph_limit, glyph_limit);
   if (!number)
     defect(name, line,
-           key + " takes a whole number from " + std::to_string(-metric_limit) + " to " +
-               std::to_string(metric_limit) + ", not " + util::excerpt(value));
+           key + " takes a whole number from " + std::to_string(-glyph_limit) + " to " +
+               std::to_string(glyph_limit) + ", not " + util::excerpt(value));
   return *number;
 }
 
@@ -575,8 +572,7 @@ Glyph drawn_glyph(const Drawn& drawn, std::string_view file, int left_bearing, i
     const std::string_view text = trimmed(lines.next().value());
     for (std::size_t column = 0; column < drawn.width; ++column)
       if (inked(text[column]))
-        glyph.bits[row * glyph.pitch() + column / 8] |=
-            static_cast<std::uint8_t>(0x80 >> column % 8);
+        util::put_ink(std::span(glyph.bits).subspan(row * glyph.pitch()), column);
   }
   return glyph;
 }

@@ -222,11 +222,9 @@ TEST_F(Glyphpick, FailuresBeforeWritingLeaveTheGlyphFileAsItWas) {
   }
 }
 
-// A font that opens but cannot be read, a folder say, reads as an empty
-// font, as one that ends at once: no glyph for any byte.
-// A font that opens but cannot be read fails the run before any record is
-// written: a glyph file that was there keeps every byte, and one that was
-// not is left empty, as the open made it.
+// A font that opens but cannot be read, a folder say, fails the run before
+// any record is written: a glyph file that was there keeps every byte, and
+// one that was not is left empty, as the open made it.
 class UnreadableFont : public Glyphpick {
  protected:
   void expect_failure_keeps_the_glyph_file(const std::function<kit::Outcome()>& run) {

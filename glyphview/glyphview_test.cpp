@@ -8,13 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "font_builder.h"
+#include "glyphpick_records.h"
 #include "run.h"
 #ifdef KIT_PNG
 #include <png.h>
@@ -26,19 +29,24 @@ using namespace std::string_literals;
 
 // Bit order and row order: a diagonal from the top left, then a full row.
 const std::string diagonal = "\x80\x40\x20\x10\x08\x04\x02\x01\xFF\x00\x81\x00"s;
-const std::string diagonal_rows =
-    "#.......\n"
-    ".#......\n"
-    "..#.....\n"
-    "...#....\n"
-    "....#...\n"
-    ".....#..\n"
-    "......#.\n"
-    ".......#\n"
-    "########\n"
-    "........\n"
-    "#......#\n"
-    "........\n";
+const std::array<std::string, 12> diagonal_lines = {
+    "#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..",
+    "......#.", ".......#", "########", "........", "#......#", "........",
+};
+
+// The diagonal's twelve text lines as a record drawn alone shows them, or as
+// a partial one of its first `filled` rows does, the others blank; a partial
+// record of its first `beside` rows beside it.
+std::string diagonal_text(std::size_t filled = 12, std::size_t beside = 0) {
+  std::string text;
+  for (std::size_t row = 0; row < diagonal_lines.size(); ++row) {
+    if (row < filled) text += diagonal_lines[row];
+    if (row < beside) text += "  " + diagonal_lines[row];
+    text += '\n';
+  }
+  return text;
+}
+const std::string diagonal_rows = diagonal_text();
 
 class Glyphview : public ::testing::Test {
  protected:
@@ -113,19 +121,7 @@ TEST_F(Glyphview, PutsEightGlyphsInARowAndBlankLinesBetweenRows) {
 
 TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
   dir.write("vexol.fon", diagonal + diagonal.substr(0, 3));
-  EXPECT_EQ(view(), (kit::Outcome{.out = "0         1\n"
-                                         "#.......  #.......\n"
-                                         ".#......  .#......\n"
-                                         "..#.....  ..#.....\n"
-                                         "...#....\n"
-                                         "....#...\n"
-                                         ".....#..\n"
-                                         "......#.\n"
-                                         ".......#\n"
-                                         "########\n"
-                                         "........\n"
-                                         "#......#\n"
-                                         "........\n",
+  EXPECT_EQ(view(), (kit::Outcome{.out = "0         1\n" + diagonal_text(12, 3),
                                   .err = "vexol.fon: the last record has only 3 of its 12 bytes\n",
                                   .status = 0}));
 }
@@ -133,16 +129,15 @@ TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
 TEST_F(Glyphview, PartialRecordsOfAnyLength) {
   std::string nine;
   for (int n = 0; n < 9; ++n) nine += diagonal;
-  const std::string eleven_blank_lines(11, '\n');
   struct Case {
     std::size_t length;
     std::string out_end;  // how the drawing ends
   };
   const Case cases[] = {
-      {1, "0\n#.......\n" + eleven_blank_lines},
-      {5, "0\n#.......\n.#......\n..#.....\n...#....\n....#...\n" + std::string(7, '\n')},
+      {1, "0\n" + diagonal_text(1)},
+      {5, "0\n" + diagonal_text(5)},
       // Eight whole records in the first row of glyphs, one byte of a ninth.
-      {97, "........\n\n8\n#.......\n" + eleven_blank_lines},
+      {97, "........\n\n8\n" + diagonal_text(1)},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.length);
@@ -300,9 +295,14 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
     EXPECT_EQ(drawn.err, test.warning);
     EXPECT_EQ(drawn.status, 0);
     EXPECT_EQ(dir.read("vexol.fon"), std::nullopt);
-    // The same as glyphpick's records of every code, labelled by the list.
+    // The records of every code, cut here from the layout's description,
+    // are the ones glyphpick writes, and drawn as the font is, labelled by
+    // the list.
+    const std::string cut_here = kit::glyphpick_records(test.font);
     dir.write("vfon.txt", codes);
     ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"font"}}, dir.path()).status, 0);
+    EXPECT_EQ(dir.read("vexol.fon"), cut_here);
+    dir.write("vexol.fon", cut_here);
     const kit::Outcome records = view();
     EXPECT_EQ(records.status, 0);
     EXPECT_EQ(drawn.out, records.out);
@@ -314,6 +314,20 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
             "cut.fnt: the last record has only 8 of its 12 bytes\n"
             "")
       << "drawn as a glyph file";
+  // A font longer than glyphpick reads is told by its own size, as
+  // fontprep --check tells it: here a sparse one of 20000000 bytes.
+  std::string long_font = kit::build(numbered);
+  const std::uint32_t long_size = 20000000;
+  for (std::size_t n = 0; n < 4; ++n) long_font[2 + n] = static_cast<char>(long_size >> (8 * n));
+  dir.write("long.fnt", long_font);
+  std::filesystem::resize_file(dir / "long.fnt", long_size);
+  const kit::Outcome long_drawn = view({"long.fnt"});
+  EXPECT_EQ(
+      long_drawn.err,
+      "long.fnt: glyphpick reads this font wrong: Longer than 64 KiB (20000000 bytes): 16-bit "
+      "glyph offsets cannot reach past that\n");
+  dir.write("plain.fnt", kit::build(numbered));
+  EXPECT_EQ(long_drawn.out, view({"plain.fnt"}).out);
 }
 
 // A font of a format fontprep reads, named, is said in one line with the
@@ -409,6 +423,11 @@ TEST_F(Glyphview, ReadsStandardInputAsAFile) {
     EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = test.input}, dir.path()),
               from_file);
   }
+  // As fontprep reads a source, 64 MiB at most.
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = std::string((64 << 20) + 1, 'x')},
+               dir.path()),
+      (kit::Outcome{.err = "standard input holds more than 64 MiB\n", .status = 1}));
 }
 
 // A name of no file is the name of a font, as glyphpick takes it; with no
@@ -518,16 +537,25 @@ std::vector<std::vector<std::string>> glyphs_of(const std::string& text) {
   return glyphs;
 }
 
-// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
-// square of `scale`, 16 cells to a row inside a grid one pixel wide.
-void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
-  constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
-  const auto glyphs = glyphs_of(text);
-  // The grid's top left corner: its first line, then the first grid pixel in it.
+constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
+
+struct Corner {
+  std::size_t left, top;
+};
+// The grid's top left corner: its first line, then the first grid pixel in it.
+Corner grid_corner(const Picture& picture) {
   std::size_t top = 0;
   while (top < picture.height && picture.at(picture.width - 1, top) != grid) ++top;
   std::size_t left = 0;
   while (left < picture.width && picture.at(left, top + 1) != grid) ++left;
+  return {left, top};
+}
+
+// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
+// square of `scale`, 16 cells to a row inside a grid one pixel wide.
+void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
+  const auto glyphs = glyphs_of(text);
+  const auto [left, top] = grid_corner(picture);
   const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
   ASSERT_EQ(picture.width, left + 16 * cell_width + 1);
   ASSERT_EQ(picture.height, top + (glyphs.size() + 15) / 16 * cell_height + 1);
@@ -548,6 +576,93 @@ void expect_picture_of(const Picture& picture, const std::string& text, int scal
   // Grid lines between the cells.
   for (std::size_t y = top; y < picture.height; y += cell_height)
     EXPECT_EQ(picture.at(left + 1, y), grid) << y;
+}
+
+// The headers' digits, 3 pixels wide and 5 high, top row first.
+const std::map<char, std::array<std::string, 5>> digit_shapes = {
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"###", "..#", "###", "#..", "###"}}, {'3', {"###", "..#", "###", "..#", "###"}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "###", "..#", "###"}},
+    {'6', {"###", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", "..#", "..#", "..#"}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "###"}},
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+    {'E', {"###", "#..", "###", "#..", "###"}}, {'F', {"###", "#..", "###", "#..", "#.."}},
+};
+
+// `number` as a header draws it: its digits a column apart, each pixel a
+// square of `size`, a line a row.
+std::string drawn_number(const std::string& number, std::size_t size) {
+  std::string drawing;
+  for (std::size_t row = 0; row < 5; ++row) {
+    std::string line;
+    for (std::size_t n = 0; n < number.size(); ++n) {
+      if (n > 0) line += std::string(size, '.');
+      for (const char pixel : digit_shapes.at(number[n])[row]) line += std::string(size, pixel);
+    }
+    for (std::size_t copy = 0; copy < size; ++copy) drawing += line + "\n";
+  }
+  return drawing;
+}
+
+// The ink in the box from (left, top) up to (right, bottom) of the picture,
+// cut to the least box that holds it, drawn as drawn_number() draws.
+std::string ink_in(const Picture& picture, std::size_t left, std::size_t top, std::size_t right,
+                   std::size_t bottom) {
+  std::size_t x0 = right, y0 = bottom, x1 = left, y1 = top;
+  for (std::size_t y = top; y < bottom; ++y)
+    for (std::size_t x = left; x < right; ++x)
+      if (picture.at(x, y) == ink)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+        y1 = std::max(y1, y + 1);
+  std::string drawing;
+  for (std::size_t y = y0; y < y1; ++y) {
+    for (std::size_t x = x0; x < x1; ++x) drawing += picture.at(x, y) == ink ? '#' : '.';
+    drawing += '\n';
+  }
+  return drawing;
+}
+
+// A font's picture has the low hexadecimal digit of the codes above each
+// column and the high one beside each row; a glyph file's, the number of
+// each row's first record beside it. A digit's pixel is half a glyph pixel,
+// one at least.
+TEST_F(Glyphview, PictureHeadersNameTheCodesAndTheRecords) {
+  std::string records;
+  for (int n = 0; n < 37; ++n) records += diagonal;
+  dir.write("glyphs.fon", records);
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  constexpr char hex[] = "0123456789ABCDEF";
+  for (const int scale : {1, 4}) {
+    SCOPED_TRACE(scale);
+    const std::size_t size = scale == 1 ? 1 : 2;
+    const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
+    ASSERT_EQ(view({"--png", "font.png", "--scale", std::to_string(scale), "font.fnt"}).status, 0);
+    const std::optional<Picture> font = read_png(dir / "font.png");
+    ASSERT_TRUE(font);
+    const Corner font_grid = grid_corner(*font);
+    for (std::size_t column = 0; column < 16; ++column)
+      EXPECT_EQ(ink_in(*font, font_grid.left + column * cell_width, 0,
+                       font_grid.left + (column + 1) * cell_width, font_grid.top),
+                drawn_number(std::string(1, hex[column]), size))
+          << "column " << column;
+    for (std::size_t row = 0; row < 14; ++row)
+      EXPECT_EQ(ink_in(*font, 0, font_grid.top + row * cell_height, font_grid.left,
+                       font_grid.top + (row + 1) * cell_height),
+                drawn_number(std::string(1, hex[2 + row]), size))
+          << "row " << row;
+
+    ASSERT_EQ(view({"--png", "glyphs.png", "--scale", std::to_string(scale), "glyphs.fon"}).status,
+              0);
+    const std::optional<Picture> glyphs = read_png(dir / "glyphs.png");
+    ASSERT_TRUE(glyphs);
+    const Corner glyphs_grid = grid_corner(*glyphs);
+    EXPECT_EQ(glyphs_grid.top, 0u) << "no header above the columns";
+    for (std::size_t row = 0; row < 3; ++row)
+      EXPECT_EQ(ink_in(*glyphs, 0, row * cell_height, glyphs_grid.left, (row + 1) * cell_height),
+                drawn_number(std::to_string(16 * row), size))
+          << "row " << row;
+  }
 }
 
 TEST_F(Glyphview, PicturesShowWhatTheTextShows) {

@@ -44,6 +44,10 @@ TEST(Bytes, InkMostSignificantBitLeftmostAcrossBytes) {
   std::string drawn;
   for (std::size_t column = 0; column < 16; ++column) drawn += util::ink(row, column) ? '#' : '.';
   EXPECT_EQ(drawn, "#......#.#......");
+  // Setting pixels makes the same row, leaving the others as they are.
+  Bytes set = {0x00, 0x00};
+  for (const std::size_t column : {0, 7, 9, 9}) util::put_ink(set, column);
+  EXPECT_EQ(set, row);
 }
 
 TEST(Bytes, ByteLabels) {
