@@ -5,7 +5,7 @@
 #include <map>
 
 #include "bytes.h"
-#include "source.h"
+#include "reader.h"
 #include "utf8.h"
 
 namespace fontprep {
@@ -139,9 +139,8 @@ std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
 }
 
 constexpr std::array console_formats = {Format::psf1, Format::psf2};
+const Reader reader = {"PSF1, PSF2", console_formats, nullptr, open};
+const Registration registration(reader);
 
 }  // namespace
-
-const Reader console_reader = {"PSF1, PSF2", console_formats, nullptr, open};
-
 }  // namespace fontprep

@@ -21,8 +21,9 @@
 
 #include "bytes.h"
 #include "codepage.h"
+#include "cpu.h"
 #include "fnt.h"
-#include "source.h"
+#include "reader.h"
 
 namespace fontprep {
 namespace {
@@ -32,6 +33,9 @@ using Bytes = std::span<const std::uint8_t>;
 // A source of more fonts or sizes than this lists these and counts the
 // rest: a longer list would make too long a line to read.
 constexpr long listed_faces = 20;
+
+// The most memory FreeType is given to read one source.
+constexpr std::size_t freetype_memory = std::size_t{256} << 20;
 
 // FreeType's memory, within a budget: past it FreeType's calls fail as out
 // of memory, whatever a hostile font declares.
@@ -186,6 +190,11 @@ const char* freetype_error_text(FT_Error error) {
 std::string freetype_reason(FT_Error error) {
   const char* text = freetype_error_text(error);
   return text ? text : "FreeType error " + std::to_string(error);
+}
+
+[[noreturn]] void needs_more_memory(const std::string& name) {
+  throw Failure(name + " needs more memory than fontprep gives a font (" +
+                std::to_string(freetype_memory >> 20) + " MiB)");
 }
 
 // A font FreeType cannot read: damaged, unless it asked for more memory
@@ -581,9 +590,9 @@ constexpr std::array freetype_formats = {Format::bdf,      Format::pcf,        F
                                          Format::fnt3,     Format::fon,        Format::truetype,
                                          Format::opentype, Format::collection, Format::woff};
 
+const Reader reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
+                       freetype_formats, describe, open};
+const Registration registration(reader);
+
 }  // namespace
-
-const Reader freetype_reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
-                                freetype_formats, describe, open};
-
 }  // namespace fontprep

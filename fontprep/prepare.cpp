@@ -15,8 +15,10 @@
 
 #include "bytes.h"
 #include "codepage.h"
+#include "cpu.h"
 #include "fit.h"
 #include "fnt.h"
+#include "gzip.h"
 
 namespace fontprep {
 namespace {
@@ -149,7 +151,7 @@ Ink place(const Glyph& glyph, int top) {
     int kept = 0;
     for (int x = 0; x < cell_width; ++x) {
       const int column = x - glyph.left - shift;
-      if (column < 0 || column >= glyph.width || !glyph.set(column, row)) continue;
+      if (column < 0 || column >= glyph.width || !glyph.inked(column, row)) continue;
       ink.kept_columns[index] |= static_cast<std::uint8_t>(0x80 >> x);
       ++kept;
     }
@@ -176,7 +178,7 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   for (int row = first; row <= last; ++row) {
     fit::Line& line = drawing.rows.emplace_back();
     for (int x = 0; x < drawing.width; ++x)
-      if (glyph.set(columns->least + x - glyph.left, row)) line.set(static_cast<std::size_t>(x));
+      if (glyph.inked(columns->least + x - glyph.left, row)) line.set(static_cast<std::size_t>(x));
   }
   return drawing;
 }
@@ -243,7 +245,7 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
   if (const std::optional<Glyph> h = font.glyph('H')) {
     for (int row = h->height - 1; row >= 0; --row)
       for (int column = 0; column < h->width; ++column)
-        if (h->set(column, row)) return row + 1 - h->top;
+        if (h->inked(column, row)) return row + 1 - h->top;
   }
   if (!options.baseline)
     throw Failure(name + " has no H to find its baseline from (use --baseline)");

@@ -14,7 +14,7 @@
 
 #include "bytes.h"
 #include "codepage.h"
-#include "source.h"
+#include "reader.h"
 #include "utf8.h"
 
 namespace fontprep {
@@ -711,9 +711,8 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
 }
 
 constexpr std::array yaff_formats = {Format::yaff};
+const Reader reader = {"yaff", yaff_formats, nullptr, open};
+const Registration registration(reader);
 
 }  // namespace
-
-const Reader yaff_reader = {"yaff", yaff_formats, nullptr, open};
-
 }  // namespace fontprep
