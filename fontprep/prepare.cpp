@@ -254,7 +254,7 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
 
 // The glyphs of codes 32 to 255 placed on their origin and baseline, and the
 // codes that have none.
-struct Layout {
+struct PlacedGlyphs {
   std::array<Ink, codes> glyphs;
   std::vector<int> missing;
   bool cut_short = false;  // a glyph loses pixels wherever the baseline lies
@@ -264,27 +264,27 @@ struct Layout {
 // that loses nothing, only as far as the first glyph that loses pixels with
 // any baseline the options allow, so that a size too large costs a glyph or
 // two to rule out.
-Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift,
-               const Options* fitting = nullptr) {
+PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
+                     const Options* fitting = nullptr) {
   const unsigned fallbacks = font.fallbacks();
-  Layout layout;
+  PlacedGlyphs placed;
   for (int code = first_code; code <= last_code; ++code) {
     std::optional<Glyph> glyph;
     if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
     if (!glyph) {
-      layout.missing.push_back(code);
+      placed.missing.push_back(code);
       continue;
     }
-    Ink& ink = layout.glyphs[code - first_code];
+    Ink& ink = placed.glyphs[code - first_code];
     ink = place(*glyph, glyph->top + shift);
     if (fitting && code > first_code && !ink.fits(fitting->baseline)) {
-      layout.cut_short = true;
+      placed.cut_short = true;
       break;
     }
   }
   // Glyphs drawn before the font changed its way of drawing are drawn again.
   if (font.fallbacks() != fallbacks) return lay_out(font, mapped, shift, fitting);
-  return layout;
+  return placed;
 }
 
 // Which codes show a letter or a digit, in the code page asked for: --fit
@@ -342,10 +342,10 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
                                 int largest = largest_size) {
   for (int size = largest; size >= smallest_size; --size) {
     font.draw_at(size);
-    const Layout layout = lay_out(font, mapped, 0, &options);
-    if (layout.cut_short) continue;
-    const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
-    const bool fits = std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+    const PlacedGlyphs placed = lay_out(font, mapped, 0, &options);
+    if (placed.cut_short) continue;
+    const int baseline = options.baseline.value_or(choose_baseline(placed.glyphs));
+    const bool fits = std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
                                   [&](const Ink& glyph) { return glyph.lost(baseline) == 0; });
     if (fits) return size;
   }
@@ -404,10 +404,10 @@ struct Raster {
   bool inked = false;                            // some code 33 to 255 keeps a pixel
 };
 
-Raster rasterize(const Layout& layout, int baseline) {
+Raster rasterize(const PlacedGlyphs& placed, int baseline) {
   Raster raster;
   for (int code = first_code; code <= last_code; ++code) {
-    const Ink& ink = layout.glyphs[code - first_code];
+    const Ink& ink = placed.glyphs[code - first_code];
     const int lost_here = ink.lost(baseline);
     for (std::size_t index = 0; index < Ink::window; ++index) {
       const int row = Ink::row(index, baseline);
@@ -445,13 +445,13 @@ constexpr std::size_t longest_wide_naming = 136;
 // helps, --fit first: a baseline row from 2 to 10 that loses nothing, where
 // there is one and no glyph is too wide; else, with the numbers, --crop, or
 // a smaller size for an outline font.
-std::string vertical_refusal(const Layout& layout, const std::vector<int>& losing,
+std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>& losing,
                              const std::vector<int>& wide, SourceFont& font, const Mapping& mapped,
                              const Options& options) {
   std::optional<int> top, bottom;
   int top_code = first_code, bottom_code = first_code;
   for (int code = first_code; code <= last_code; ++code) {
-    const Ink& ink = layout.glyphs[code - first_code];
+    const Ink& ink = placed.glyphs[code - first_code];
     if (ink.empty()) continue;
     if (!top || *ink.top < *top) top = ink.top, top_code = code;
     if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
@@ -495,8 +495,9 @@ std::optional<std::string> inked_codepage(const SourceFont& font, const std::str
     const std::optional<Codepage> page = codepage(candidate);
     if (!page) continue;
     std::vector<std::string> ignored;
-    const Layout layout = lay_out(font, source_codes(font, page->characters, name, ignored), shift);
-    if (std::any_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+    const PlacedGlyphs placed =
+        lay_out(font, source_codes(font, page->characters, name, ignored), shift);
+    if (std::any_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
                     [](const Ink& glyph) { return !glyph.empty(); }))
       return candidate;
   }
@@ -528,8 +529,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   const Letters letters = letters_of(wanted->characters);
   const int shift = console_baseline_shift(font, name, options);
   choose_size(font, mapped, letters, name, options, prepared.notes);
-  const Layout layout = lay_out(font, mapped, shift);
-  if (std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+  const PlacedGlyphs placed = lay_out(font, mapped, shift);
+  if (std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
                   [](const Ink& glyph) { return glyph.empty(); })) {
     const std::string refusal =
         name + " has no glyph with ink for any code from 33 to 255 of " + options.codepage;
@@ -540,8 +541,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   // A source's own row is kept where it is one of the rows a baseline may take.
   const std::optional<int> own_row =
       font.baseline_row && kept_row(*font.baseline_row) ? font.baseline_row : std::nullopt;
-  int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(layout.glyphs)));
-  Raster raster = rasterize(layout, baseline);
+  int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(placed.glyphs)));
+  Raster raster = rasterize(placed, baseline);
   std::vector<std::string> fitting;
   if (options.fit && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty())) {
     // Where the rows fit as they are, they stay where they are.
@@ -557,7 +558,7 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
     fitting = fit::notes(result);
   }
   if (!options.crop && !raster.lost_vertically.empty())
-    throw Failure(vertical_refusal(layout, raster.lost_vertically, raster.lost_horizontally, font,
+    throw Failure(vertical_refusal(placed, raster.lost_vertically, raster.lost_horizontally, font,
                                    mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
@@ -568,8 +569,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   prepared.notes.push_back(baseline_note(baseline, font, options));
   for (std::string& note : fitting) prepared.notes.push_back(std::move(note));
   if (!raster.lost_counts.empty()) prepared.notes.push_back(cropped(raster.lost_counts));
-  if (!layout.missing.empty())
-    prepared.notes.push_back("No glyph, left blank: " + fit::few(layout.missing, missing_width));
+  if (!placed.missing.empty())
+    prepared.notes.push_back("No glyph, left blank: " + fit::few(placed.missing, missing_width));
   prepared.cells = raster.cells;
   prepared.facts = {.face = font.family, .codepage = options.codepage, .ascent = baseline + 1};
   // An FNT font names a face; one of a source that names none is fontprep's.
