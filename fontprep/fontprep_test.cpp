@@ -175,6 +175,10 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
   Bytes cut_gzip = gzip(good_bdf);
   cut_gzip.resize(cut_gzip.size() / 2);
 
+  const std::string no_format =
+      "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
+      "TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)";
+
   // An expected failure that ends in ": " goes on with FreeType's reason.
   struct Case {
     const char* what;
@@ -187,11 +191,8 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"gzip-compressed BDF", gzip(good_bdf), ""},
       {"PSF2", console, ""},
       {"PSF1", psf(1, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}}), ""},
-      {"empty",
-       {},
-       "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 "
-       "or 3.0, .fon, TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)"},
-      {"text", bytes_of("hello\n"), failure(Bytes{})},
+      {"empty", {}, no_format},
+      {"text", bytes_of("hello\n"), no_format},
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
       {"collection cut in its header", bytes_of("ttcf\0\1\0\0"s), "src is damaged: "},
@@ -230,7 +231,8 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src is damaged: its Unicode table holds bytes that are not UTF-8"},
       {"gzip cut short", cut_gzip, "src is damaged: its gzip data is broken or ends early"},
       {"gzip bomb", zeros_gzipped, "src is larger than 64 MiB uncompressed"},
-      {"exactly 64 MiB uncompressed", gzip(Bytes(64 << 20, 0)), failure(Bytes{})},
+      // Read whole, and then found to be no font.
+      {"exactly 64 MiB uncompressed", gzip(Bytes(64 << 20, 0)), no_format},
       {"BDF without glyphs' end", bytes_of(bdf({letter_h}).substr(0, 300)), "src is damaged: "},
       {"BDF asked for a second font",
        good_bdf,
