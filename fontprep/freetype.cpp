@@ -221,18 +221,6 @@ bool unicode_registry(std::string registry) {
   return registry == "ISO10646" || registry == "UCS";
 }
 
-// CPU seconds one glyph's hinting may take, and all of a font's glyphs'
-// together; a real font's take microseconds, a hostile one's run until
-// FreeType stops them.
-constexpr double hinting_budget = 0.1;
-constexpr int font_hinting_budget = 1;
-
-// CPU seconds past which one glyph's hinting ends the run: FreeType cannot
-// be stopped within a glyph, and a program that does not end runs until
-// FreeType's own limits stop it, which on a glyph of many points takes most
-// of a minute.
-constexpr int hinting_limit = 2;
-
 // The line a run ends with when the glyph being hinted passes the limit.
 std::atomic<const std::string*> hinting_refusal{nullptr};
 
@@ -243,12 +231,12 @@ extern "C" void refuse_slow_hinting(int) {
   _exit(1);
 }
 
-// While it lives, hinting past hinting_limit seconds of CPU ends the run
-// with one line. Nothing is written before a conversion ends, so nothing is
-// left half-written.
+// While it lives, hinting past `limit` seconds of CPU ends the run with
+// one line. Nothing is written before a conversion ends, so nothing is left
+// half-written.
 class HintingLimit {
  public:
-  explicit HintingLimit(const std::string& refusal) {
+  HintingLimit(double limit, const std::string& refusal) {
     static const bool handled = [] {
       struct sigaction action {};
       action.sa_handler = refuse_slow_hinting;
@@ -256,8 +244,12 @@ class HintingLimit {
     }();
     if (!handled) return;
     hinting_refusal = &refusal;
-    const itimerval limit{.it_interval = {}, .it_value = {.tv_sec = hinting_limit, .tv_usec = 0}};
-    setitimer(ITIMER_VIRTUAL, &limit, nullptr);
+    const auto whole = static_cast<time_t>(limit);
+    const itimerval timer{.it_interval = {},
+                          .it_value = {.tv_sec = whole,
+                                       .tv_usec = static_cast<suseconds_t>(
+                                           (limit - static_cast<double>(whole)) * 1e6)}};
+    setitimer(ITIMER_VIRTUAL, &timer, nullptr);
   }
   ~HintingLimit() {
     const itimerval off{};
@@ -359,8 +351,8 @@ class FreeTypeFont : public SourceFont {
 
   // Loads and draws glyph `index` in black and white, as the font's own
   // hinting says; where that fails or takes too long, every glyph from then
-  // on is drawn without it, and where one glyph's passes hinting_limit, the
-  // run ends.
+  // on is drawn without it, and where one glyph's passes its limit, the run
+  // ends.
   void load(FT_UInt index, std::uint32_t code) const {
     if (!scalable_) {
       if (const FT_Error error = FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT))
@@ -371,22 +363,22 @@ class FreeTypeFont : public SourceFont {
     const FT_Int32 render = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
     if (unhinted_.empty()) {
       const std::string refusal = name_ + " cannot draw its glyph " + hex_code(code) +
-                                  ": its hinting takes more than " + std::to_string(hinting_limit) +
+                                  ": its hinting takes more than " + seconds_text(budgets_.limit) +
                                   " s of CPU (its program does not end)\n";
-      const HintingLimit limit(refusal);
+      const HintingLimit limit(budgets_.limit, refusal);
       const double start = cpu_seconds();
       const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
       const double spent = cpu_seconds() - start;
       hinting_seconds_ += spent;
-      const bool slow = spent > hinting_budget;
-      if (error == 0 && !slow && hinting_seconds_ <= font_hinting_budget) return;
+      const bool slow = spent > budgets_.glyph;
+      if (error == 0 && !slow && hinting_seconds_ <= budgets_.font) return;
       if (error == FT_Err_Out_Of_Memory) undrawable(code, error);
       const std::string glyph = "the hinting of glyph " + hex_code(code);
-      unhinted_ = slow         ? glyph + " takes too long (its program does not end)"
-                  : error != 0 ? glyph + " fails (" + freetype_reason(error) + ")"
-                               : "the hinting of the glyphs takes more than " +
-                                     std::to_string(font_hinting_budget) + " s in all (at glyph " +
-                                     hex_code(code) + ")";
+      unhinted_ = slow ? glyph + " takes too long (its program does not end)"
+                  : error != 0
+                      ? glyph + " fails (" + freetype_reason(error) + ")"
+                      : "the hinting of the glyphs takes more than " + seconds_text(budgets_.font) +
+                            " s in all (at glyph " + hex_code(code) + ")";
     }
     if (const FT_Error error = FT_Load_Glyph(face_.get(), index, render | FT_LOAD_NO_HINTING))
       undrawable(code, error);
@@ -401,6 +393,7 @@ class FreeTypeFont : public SourceFont {
   mutable bool grey_ = false;
   mutable std::string unhinted_;  // why hinting was given up, if it was
   mutable double hinting_seconds_ = 0;
+  const CpuBudgets budgets_ = cpu_budgets();
 };
 
 // Face `index` of a source; a font of a collection as a source of one.

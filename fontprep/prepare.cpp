@@ -582,9 +582,6 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
 
 namespace {
 
-// CPU seconds spent finding which of several fonts convert as they are.
-constexpr double trying_budget = 2;
-
 // The CPU time this process and the children it waited for have taken.
 double cpu_seconds_with_children() {
   rusage children{};
@@ -643,7 +640,8 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     std::string fitting;
     const double start = cpu_seconds_with_children();
     std::size_t tried = 0;
-    for (; tried < several.items.size() && cpu_seconds_with_children() - start <= trying_budget;
+    for (; tried < several.items.size() &&
+           cpu_seconds_with_children() - start <= cpu_budgets().listing;
          ++tried) {
       Options one = options;
       one.strike = static_cast<int>(tried + 1);
