@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "cpu.h"
 #include "fnt.h"
 #include "io.h"
 #include "options.h"
@@ -247,6 +248,12 @@ int main(int argc, char* argv[]) {
       default:
         usage_error(util::option_error(options_table, argc, argv));
     }
+  }
+  // Budgets set wrong fail every run alike, whatever its font.
+  try {
+    fontprep::cpu_budgets();
+  } catch (const fontprep::Failure& failure) {
+    fail(failure.what());
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);
   if (checking) {

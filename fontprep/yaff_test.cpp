@@ -12,33 +12,12 @@
 #include "fnt.h"
 #include "prepare.h"
 #include "run.h"
+#include "test_fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// The 12 rows of code `code` of a made font, drawn in # and .
-std::vector<std::string> drawn(const Bytes& font, int code) {
-  const std::optional<fnt::Cell> cell = fnt::cell(font, code);
-  if (!cell) return {"no glyph"};
-  std::vector<std::string> rows;
-  for (const std::uint8_t row : *cell) {
-    std::string line;
-    for (int column = 0; column < 8; ++column) line += (row << column & 0x80) != 0 ? '#' : '.';
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-// Rows `rows` from row `top` down, blank elsewhere.
-std::vector<std::string> at_row(int top, const std::vector<std::string>& rows) {
-  std::vector<std::string> cell(12, "........");
-  for (std::size_t n = 0; n < rows.size(); ++n) cell[top + n] = rows[n];
-  return cell;
-}
+using namespace fontprep_tests;
 
 const std::string h_glyph =
     "    @...@\n"
@@ -55,12 +34,7 @@ fontprep::Prepared converted(const std::string& text, const fontprep::Options& o
 
 // The failure of converting `text`, or "" where it converts.
 std::string failure_of(const std::string& text) {
-  try {
-    converted(text);
-    return "";
-  } catch (const fontprep::Failure& failure) {
-    return failure.what();
-  }
+  return fontprep_tests::failure_of(bytes_of(text), "hand.yaff");
 }
 
 // Glyphs stand on the baseline, moved by shift-up and left-bearing, the
@@ -89,11 +63,11 @@ TEST(Yaff, PlacesGlyphsByTheirMetrics) {
       "u+002E:\n"
       "    @\n");
   // The g's descender puts the baseline on row 8, the H in rows 4 to 8.
-  EXPECT_EQ(drawn(font.fnt, 'H'),
-            at_row(4, {".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#.."}));
-  EXPECT_EQ(drawn(font.fnt, 'g'),
-            at_row(6, {"...##...", "..#.#...", "...##...", "....#...", "..##...."}));
-  EXPECT_EQ(drawn(font.fnt, '.'), at_row(8, {".#......"}));
+  EXPECT_EQ(drawn_cell(font.fnt, 'H'),
+            drawn_at(4, {".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#.."}));
+  EXPECT_EQ(drawn_cell(font.fnt, 'g'),
+            drawn_at(6, {"...##...", "..#.#...", "...##...", "....#...", "..##...."}));
+  EXPECT_EQ(drawn_cell(font.fnt, '.'), drawn_at(8, {".#......"}));
   EXPECT_EQ(font.facts.face, "Hand Drawn");
   EXPECT_EQ(font.facts.ascent, 9);
 }
@@ -120,16 +94,16 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
   const fontprep::Prepared made = converted(font);
   for (const int code : {int{'A'}, int{'B'}, int{'C'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(drawn(made.fnt, code), at_row(8, {"##......", "##......"}));
+    EXPECT_EQ(drawn_cell(made.fnt, code), drawn_at(8, {"##......", "##......"}));
   }
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
-  EXPECT_EQ(drawn(made.fnt, 'a'), at_row(0, {}));
-  EXPECT_EQ(drawn(made.fnt, 'b'), at_row(0, {}));
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 'a'), drawn_at(0, {}));
+  EXPECT_EQ(drawn_cell(made.fnt, 'b'), drawn_at(0, {}));
   EXPECT_EQ(made.notes.back().substr(0, 30), "No glyph, left blank: 0x20 ! \"");
   // Codes are bytes of the code page named, characters are characters.
   const fontprep::Prepared cyrillic = converted(font, {.codepage = "CP1251"});
-  EXPECT_EQ(drawn(cyrillic.fnt, 0x88), at_row(8, {"##......", "##......"}));  // € in CP1251
-  EXPECT_EQ(drawn(cyrillic.fnt, 0xE9), at_row(0, {}));                        // й: none drawn
+  EXPECT_EQ(drawn_cell(cyrillic.fnt, 0x88), drawn_at(8, {"##......", "##......"}));  // € in CP1251
+  EXPECT_EQ(drawn_cell(cyrillic.fnt, 0xE9), drawn_at(0, {}));  // й: none drawn
 }
 
 // Line endings of any kind, a byte order mark, a value over several lines:
@@ -140,7 +114,7 @@ TEST(Yaff, ReadsTextOfAnyLineEnding) {
       "Family: Hand\nzone: any, ignored\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
   const fontprep::Prepared made = converted(plain);
   EXPECT_EQ(made.facts.face, "Hand");
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
   const auto with_endings = [&](const std::string& ending) {
     std::string text = plain;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += ending.size())
@@ -168,8 +142,8 @@ TEST(Yaff, ReadsTextOfAnyLineEnding) {
 TEST(Yaff, CodesOfAUnicodeEncodingAreCharacters) {
   const fontprep::Prepared made =
       converted("encoding: unicode\n0x48:\n" + h_glyph + "0x20AC:\n" + h_glyph);
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
-  EXPECT_EQ(drawn(made.fnt, 0x80), at_row(5, h_drawn));  // the euro sign in CP1252
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 0x80), drawn_at(5, h_drawn));  // the euro sign in CP1252
   EXPECT_EQ(made.notes.front().substr(0, 16), "Baseline on row ");
 }
 
@@ -180,8 +154,8 @@ TEST(Yaff, CodesWithoutAnEncodingStandAsTheyAre) {
       converted("0x48:\n" + h_glyph + "0xC9:\n" + h_glyph + "\n    shift-up: 0\n");
   EXPECT_EQ(made.notes.front(),
             "hand.yaff does not say which characters its glyphs show: code c gets its glyph c");
-  EXPECT_EQ(drawn(made.fnt, 0xC9), at_row(5, h_drawn));
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 0xC9), drawn_at(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
 }
 
 // 8 x 12 cells keep their baseline row where a baseline may be, rows 2 to
@@ -197,7 +171,7 @@ TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
   EXPECT_EQ(kept.facts.ascent, 8);
   EXPECT_EQ(kept.notes.front(),
             "Baseline on row 7 (the source's own: its glyphs are 8 x 12 cells)");
-  EXPECT_EQ(drawn(kept.fnt, 'H'), at_row(3, h_drawn));
+  EXPECT_EQ(drawn_cell(kept.fnt, 'H'), drawn_at(3, h_drawn));
   // The size written with a blank is the same; other sizes keep no row.
   EXPECT_EQ(converted("cell-size: 8 12\nshift-up: -4\n" + cell).fnt, kept.fnt);
   EXPECT_EQ(converted("cell-size: 8x16\nshift-up: -4\n" + cell).notes.front(),
@@ -461,13 +435,7 @@ std::string repeated(const std::string& unit, std::size_t size) {
   return text;
 }
 
-class YaffRun : public ::testing::Test {
- protected:
-  kit::Scratch dir;
-  kit::Outcome run(std::vector<std::string> args) {
-    return kit::run({.program = FONTPREP, .args = std::move(args)}, dir.path());
-  }
-};
+class YaffRun : public FontprepRun {};
 
 // A dozen glyphs drawn by hand make a font of those, the rest blank; an
 // edited glyph changes that glyph alone; a failure writes no NAME.yaff.
@@ -491,9 +459,9 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
   const std::string before = *dir.read("hand.fnt"), after = *dir.read("edited.fnt");
   const Bytes before_bytes(before.begin(), before.end()), after_bytes(after.begin(), after.end());
   for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
-    std::vector<std::string> expected = drawn(before_bytes, code);
+    std::vector<std::string> expected = drawn_cell(before_bytes, code);
     if (code == 'E') expected[3] = ".......#";
-    EXPECT_EQ(drawn(after_bytes, code), expected) << code;
+    EXPECT_EQ(drawn_cell(after_bytes, code), expected) << code;
   }
 
   dir.write("again.yaff", "kept");
