@@ -309,8 +309,11 @@ TEST_F(Glyphpick, UnwritableGlyphFileFails) {
   std::filesystem::create_directory(dir / "vexol.fon");
   EXPECT_EQ(pick(), (kit::Outcome{.err = "A\nFailed to open output file\n", .status = 1}));
 
+  // A glyph file on a full disk: a device node of the test's own.
   std::filesystem::remove(dir / "vexol.fon");
-  std::filesystem::create_symlink("/dev/full", dir / "vexol.fon");
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
+  std::filesystem::create_symlink("full", dir / "vexol.fon");
   EXPECT_EQ(pick(), (kit::Outcome{.out = "A,65,0545/0545\n",
                                   .err = "A\nFirst:32, Last:255\nFailed to write output file\n",
                                   .status = 1}));

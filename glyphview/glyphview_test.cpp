@@ -710,6 +710,8 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
 #ifndef __SANITIZE_ADDRESS__
   memory_limit = {{RLIMIT_AS, 1 << 28}};
 #endif
+  // A full disk is a device node of the test's own, where one can be made.
+  const std::string no_devices = kit::make_device_nodes(dir / "null", dir / "full");
   struct Case {
     const char* what;
     kit::Command command;
@@ -727,7 +729,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
        {.args = {"--png", "folder"}},
        {.err = "Failed to write folder: Is a directory\n", .status = 1}},
       {"a full disk, on standard output",
-       {.args = {"--png", "-"}, .stdout_path = "/dev/full"},
+       {.args = {"--png", "-"}, .stdout_path = (dir / "full").string()},
        {.err = "Failed to write standard output\n", .status = 1}},
       {"past a file size limit",
        {.args = {"--png", "old.png", "--scale", "8"}, .limits = {{RLIMIT_FSIZE, 4096}}},
@@ -740,6 +742,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
         .status = 1}},
   };
   for (const Case& test : cases) {
+    if (test.command.stdout_path && !no_devices.empty()) continue;
     SCOPED_TRACE(test.what);
     kit::Command command = test.command;
     command.program = GLYPHVIEW;
@@ -749,6 +752,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
       EXPECT_FALSE(entry.path().filename().string().find(".png.") != std::string::npos)
           << entry.path();
   }
+  if (!no_devices.empty()) GTEST_SKIP() << "the full disk: " << no_devices;
 }
 // A picture goes into a FIFO or a device as it stands, which stays what it
 // is; a link is followed and the file it names replaced; any name a file
