@@ -646,15 +646,20 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                            "with --strike)\n"))
       << listed.err;
   ASSERT_EQ(made("many.ttc", "made").status, 1);
-  const auto picked = [&](const std::string& strike) {
+  const auto picked = [&](const std::string& source, const std::string& strike) {
     std::vector<std::string> args = options;
-    args.insert(args.end(), {"--strike", strike, "many.ttc", "picked"});
+    args.insert(args.end(), {"--strike", strike, source, "picked"});
+    std::filesystem::remove(dir / "picked.fnt");
     const kit::Outcome outcome = fontprep(dir, args);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    return *dir.read("picked.fnt");
+    return dir.read("picked.fnt").value_or("");
   };
-  EXPECT_EQ(picked("1999"), original_fnt);
-  EXPECT_EQ(picked("2000"), failing);
+  EXPECT_EQ(picked("many.ttc", "1999"), original_fnt);
+  EXPECT_EQ(picked("many.ttc", "2000"), failing);
+  // The second of two fonts is picked as any other, not taken for a size
+  // of a font alone.
+  dir.write("pair.ttc", original.collection(2, unhinted));
+  EXPECT_EQ(picked("pair.ttc", "2"), failing);
   // Which fonts convert as they are (at 9 px none does, as the first one
   // above) is found for as many as two seconds try; here each takes a third
   // of one.
