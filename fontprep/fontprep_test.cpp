@@ -1031,6 +1031,23 @@ TEST_F(Fontprep, ReplacesAFontKeepingItsModeOrNotAtAll) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A closed standard descriptor is held before any file is opened; where no
+// descriptor is left to hold it with, the run ends at once with status 1,
+// reading and writing nothing.
+TEST_F(Fontprep, EndsWhereAClosedDescriptorCannotBeHeld) {
+  dir.write("src.bdf", bdf({letter_h, letter_g}));
+  dir.write("drawn.fnt", "earlier font");
+  // Two descriptors at most: standard input, and one to hold standard
+  // output with; none is left for standard error.
+  EXPECT_EQ(kit::run({.program = FONTPREP,
+                      .args = {"src.bdf", "drawn"},
+                      .closed = {1, 2},
+                      .limits = {{RLIMIT_NOFILE, 2}}},
+                     dir.path()),
+            (kit::Outcome{.status = 1}));
+  EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
+}
+
 // A family name of any length leaves a font its own check takes, its face
 // name cut to 31 bytes.
 TEST(Prepare, LongFamilyNamesAreCut) {
