@@ -513,6 +513,12 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
       {"lowercase iso10646", bytes_of(bdf(latin1, "iso10646-1")), "CP1252", 0xE9, marks(0)},
       {"UCS-4", bytes_of(bdf({{'H', h, 0, 0}, {0xE9, {"#"}, 0, 0}}, "UCS-4")), "CP1252", 0xE9,
        marks(0)},
+      // iconv holds back a letter of these code pages until it knows that
+      // no combining mark follows; each is a letter all the same.
+      {"Hebrew in CP1255", bytes_of(bdf({{'H', h, 0, 0}, {0x5EA, {"#"}, 0, 0}})), "CP1255", 0xFA,
+       marks(0)},
+      {"Vietnamese in CP1258", bytes_of(bdf({{'H', h, 0, 0}, {0x102, {"#"}, 0, 0}})), "CP1258",
+       0xC3, marks(0)},
       {"unknown character set",
        bytes_of(bdf(latin1, "NOSUCH-SET")),
        "CP437",
