@@ -451,6 +451,60 @@ TEST(Prepare, FitChangesNothingThatFits) {
             "so many");
 }
 
+// --fit keeps letters and digits apart, and names those that still lose
+// pixels, where any other sign may keep rows of its own instead. Which a
+// character is goes by the code page asked for: the letters and digits of
+// Latin, Greek, Cyrillic, Hebrew, Arabic and Thai, here the first and last
+// of each run that some code page holds, and the signs beside them.
+TEST(Prepare, FitTellsLettersFromSigns) {
+  struct Case {
+    const char* what;
+    const char* codepage;
+    int code;
+    int character;
+    bool letter;
+  };
+  const std::vector<Case> cases = {
+      {"À, the first Latin letter past ASCII", "CP1252", 0xC0, 0xC0, true},
+      {"¿ before it", "CP1252", 0xBF, 0xBF, false},
+      {"× amid the Latin letters", "CP1252", 0xD7, 0xD7, false},
+      {"Ö before it", "CP1252", 0xD6, 0xD6, true},
+      {"Ø after it", "CP1252", 0xD8, 0xD8, true},
+      {"÷ amid the small letters", "CP1252", 0xF7, 0xF7, false},
+      {"ö before it", "CP1252", 0xF6, 0xF6, true},
+      {"ø after it", "CP1252", 0xF8, 0xF8, true},
+      {"Ά, the first Greek letter", "ISO-8859-7", 0xB6, 0x386, true},
+      {"΅ before it", "ISO-8859-7", 0xB5, 0x385, false},
+      {"Ё, a Cyrillic letter", "CP1251", 0xA8, 0x401, true},
+      {"א, the first Hebrew letter", "CP1255", 0xE0, 0x5D0, true},
+      {"ת, the last", "CP1255", 0xFA, 0x5EA, true},
+      {"؟ before the Arabic letters", "CP1256", 0xBF, 0x61F, false},
+      {"ي, the last of them", "CP1256", 0xED, 0x64A, true},
+      {"ً, a mark after it", "CP1256", 0xF0, 0x64B, false},
+      {"٠, the first Arabic digit", "CP1046", 0xB0, 0x660, true},
+      {"٩, the last", "CP1046", 0xB9, 0x669, true},
+      {"٪ after it", "ISIRI-3342", 0xA5, 0x66A, false},
+      {"ก, the first Thai letter", "TIS-620", 0xA1, 0xE01, true},
+      {"ฮ, the last", "TIS-620", 0xCE, 0xE2E, true},
+      {"ฯ after it", "TIS-620", 0xCF, 0xE2F, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    // Eleven rows high: two of its rows must go.
+    const Drawn tall{test.character, std::vector<std::string>(11, "#"), 0, -1};
+    const std::vector<std::string> notes =
+        fontprep::convert(bytes_of(bdf({letter_h, tall})), "src",
+                          {.codepage = test.codepage, .fit = true})
+            .notes;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", test.code);
+    const std::string said =
+        (test.letter ? "Letters and digits that still lose pixels: " : "Rows of their own: ") +
+        std::string(code);
+    EXPECT_NE(std::ranges::find(notes, said), notes.end()) << ::testing::PrintToString(notes);
+  }
+}
+
 // Code c gets the glyph of the character that c is in the code page asked
 // for, found through what the source says its glyphs are.
 TEST(Prepare, MapsCodesThroughTheCodePage) {
