@@ -258,6 +258,16 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src holds 1 font: there is no font 2 to pick with --strike",
        {.strike = 2}},
       {"unknown code page", good_bdf, "Unknown code page NOSUCH", {.codepage = "NOSUCH"}},
+      // An A all above the baseline on row 2: no row of it is kept, cut or
+      // fitted, and a font of blank glyphs is no font.
+      {"no ink kept, cropped",
+       bytes_of(bdf({{'A', {"#"}, 0, 3}})),
+       "src keeps no ink in rows 2 to 10 for any code from 33 to 255",
+       {.baseline = 2, .crop = true}},
+      {"no ink kept, fitted",
+       bytes_of(bdf({{'A', {"#"}, 0, 3}})),
+       "src keeps no ink in rows 2 to 10 for any code from 33 to 255",
+       {.baseline = 2, .fit = true}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
