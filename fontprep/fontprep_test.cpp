@@ -216,6 +216,10 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
       {"collection cut in its header", bytes_of("ttcf\0\1\0\0"s), "src is damaged: "},
+      // Its one font, at byte 16, is not even the start of one.
+      {"collection of a font that is none",
+       bytes_of("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10junk"s + std::string(512, '\0')),
+       "src is damaged: its font 1 is no TrueType or OpenType font"},
       {"vector FNT", vector_fnt,
        "src is a vector font; fontprep reads bitmap and outline fonts only"},
       {"PSF2 cut in its glyphs", Bytes(console.begin(), console.begin() + 100),
