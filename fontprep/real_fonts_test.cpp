@@ -779,6 +779,14 @@ TEST(RealFonts, FonFilesListTheirFonts) {
                                  "--strike N --fit " +
                                  sserife + " NAME converts font N\n",
                           .status = 1}));
+  // A .fon file of one font is advised on as that font is.
+  const std::string vgafix = wine + "vgafix.fon";
+  EXPECT_EQ(fontprep(dir, {"--check", vgafix}),
+            (kit::Outcome{.out = vgafix +
+                                 " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep "
+                                 "--fit " +
+                                 vgafix + " NAME converts it\n",
+                          .status = 1}));
 }
 
 // An outline font at a size too large is told the largest that fits.
