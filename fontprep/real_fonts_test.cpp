@@ -686,6 +686,26 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                             .status = 1}));
 }
 
+// An outline font that keeps every pixel at a size larger than those it
+// reads best at is drawn at that size with --fit as without it: here
+// Liberation Mono of twice the units to its em, its glyphs half as high at
+// any size.
+TEST(RealFonts, FitDrawsAnOutlineFontThatFitsAsItIs) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  TrueType halved{kit::slurp(liberation_mono)};
+  const std::size_t head = halved.get(halved.record("head") + 8, 4);
+  halved.put(head + 18, 2, 2 * halved.get(head + 18, 2));  // units per em
+  kit::Scratch dir;
+  dir.write("halved.ttf", halved.bytes);
+  const kit::Outcome plain = fontprep(dir, {"halved.ttf", "plain"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_TRUE(plain.err.starts_with("Drawn ")) << plain.err;
+  EXPECT_GT(std::atoi(plain.err.c_str() + 6), 12) << plain.err;
+  EXPECT_EQ(fontprep(dir, {"--fit", "halved.ttf", "fitted"}), plain);
+  EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
+}
+
 // Through yaff and back, real fonts of every kind make the very font they
 // make directly.
 TEST(RealFonts, YaffTextMakesTheSameFont) {
