@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -704,6 +705,57 @@ TEST(RealFonts, FitDrawsAnOutlineFontThatFitsAsItIs) {
   EXPECT_GT(std::atoi(plain.err.c_str() + 6), 12) << plain.err;
   EXPECT_EQ(fontprep(dir, {"--fit", "halved.ttf", "fitted"}), plain);
   EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
+}
+
+// --fit draws an outline font at the first of the sizes it reads best at,
+// 10, 9, 11 and 12 pixels, that makes the fewest letters alike and leaves
+// the fewest glyphs without ink: here Liberation Mono of 1.5 times the units
+// to its em, on row 10, for which that is not the first.
+TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  TrueType scaled{kit::slurp(liberation_mono)};
+  const std::size_t head = scaled.get(scaled.record("head") + 8, 4);
+  scaled.put(head + 18, 2, scaled.get(head + 18, 2) * 3 / 2);  // units per em
+  kit::Scratch dir;
+  dir.write("scaled.ttf", scaled.bytes);
+  // The pairs of letters made alike and the glyphs left without ink that
+  // a run names.
+  const auto problems = [](const std::string& err) {
+    std::size_t count = 0;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+      const bool alike = line.starts_with("Letters and digits made alike: ");
+      if (!alike && !line.starts_with("Glyphs that lost all their ink: ")) continue;
+      std::istringstream codes(line.substr(line.find(": ") + 2));
+      std::size_t named = 0;
+      for (std::string code; codes >> code; ++named)
+        if (code == "and") {  // "and 12 more"
+          std::size_t more = 0;
+          codes >> more;
+          named += more;
+          break;
+        }
+      count += alike ? named / 2 : named;
+    }
+    return count;
+  };
+  std::optional<std::size_t> fewest;
+  int best_size = 0;
+  kit::Outcome best;
+  std::optional<std::string> best_font;
+  for (const int size : {10, 9, 11, 12}) {
+    const kit::Outcome sized = fontprep(
+        dir, {"--fit", "--baseline", "10", "--size", std::to_string(size), "scaled.ttf", "sized"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    if (fewest && problems(sized.err) >= *fewest) continue;
+    fewest = problems(sized.err);
+    best_size = size, best = sized, best_font = dir.read("sized.fnt");
+  }
+  EXPECT_EQ(best_size, 9);
+  best.err = "Drawn " + std::to_string(best_size) + " pixels high\n" + best.err;
+  EXPECT_EQ(fontprep(dir, {"--fit", "--baseline", "10", "scaled.ttf", "chosen"}), best);
+  EXPECT_EQ(dir.read("chosen.fnt"), best_font);
 }
 
 // Through yaff and back, real fonts of every kind make the very font they
