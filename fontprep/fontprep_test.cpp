@@ -487,6 +487,7 @@ TEST(Prepare, FitTellsLettersFromSigns) {
       {"÷ amid the small letters", "CP1252", 0xF7, 0xF7, false},
       {"ö before it", "CP1252", 0xF6, 0xF6, true},
       {"ø after it", "CP1252", 0xF8, 0xF8, true},
+      {"ÿ at the last code", "CP1252", 0xFF, 0xFF, true},
       {"Ά, the first Greek letter", "ISO-8859-7", 0xB6, 0x386, true},
       {"΅ before it", "ISO-8859-7", 0xB5, 0x385, false},
       {"Ё, a Cyrillic letter", "CP1251", 0xA8, 0x401, true},
@@ -576,6 +577,12 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
       {"ISO-8859-1 source recoded: no €", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0x80,
        blank},
       {"ISO-8859-1 source recoded: é", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0xE9,
+       marks(0)},
+      // IBM and Microsoft character sets are named as iconv names them.
+      {"IBM-CP437 source recoded: é",
+       bytes_of(bdf({{'H', h, 0, 0}, {0x82, {"#"}, 0, 0}}, "IBM-CP437")), "CP1252", 0xE9, marks(0)},
+      {"MICROSOFT-CP1251 source recoded: А",
+       bytes_of(bdf({{'H', h, 0, 0}, {0xC0, {"#"}, 0, 0}}, "MICROSOFT-CP1251")), "KOI8-R", 0xE1,
        marks(0)},
       // Unicode by any name X11 fonts give it, in any case.
       {"lowercase iso10646", bytes_of(bdf(latin1, "iso10646-1")), "CP1252", 0xE9, marks(0)},
