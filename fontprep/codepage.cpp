@@ -20,8 +20,11 @@ std::optional<Codepage> codepage(const std::string& name) {
     std::size_t in_left = 1;
     std::size_t out_left = out.size();
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    // A code page of combining marks (CP1255, CP1258) holds a letter back
+    // until it knows no mark follows: the end of the input gives it out.
     const bool converted =
-        iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1);
+        iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1) &&
+        iconv(converter, nullptr, nullptr, &out_at, &out_left) != static_cast<std::size_t>(-1);
     const std::size_t characters = (out.size() - out_left) / 4;
     // A byte that starts a longer sequence (EINVAL), or makes more than one
     // character, is no character of its own; one the code page leaves

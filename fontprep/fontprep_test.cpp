@@ -196,6 +196,10 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
       {"collection cut in its header", bytes_of("ttcf\0\1\0\0"s), "src is damaged: "},
+      // Its one font, at byte 16, is not even the start of one.
+      {"collection of a font that is none",
+       bytes_of("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10junk"s + std::string(512, '\0')),
+       "src is damaged: its font 1 is no TrueType or OpenType font"},
       {"vector FNT", vector_fnt,
        "src is a vector font; fontprep reads bitmap and outline fonts only"},
       {"PSF2 cut in its glyphs", Bytes(console.begin(), console.begin() + 100),
@@ -239,6 +243,16 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src holds 1 font: there is no font 2 to pick with --strike",
        {.strike = 2}},
       {"unknown code page", good_bdf, "Unknown code page NOSUCH", {.codepage = "NOSUCH"}},
+      // An A all above the baseline on row 2: no row of it is kept, cut or
+      // fitted, and a font of blank glyphs is no font.
+      {"no ink kept, cropped",
+       bytes_of(bdf({{'A', {"#"}, 0, 3}})),
+       "src keeps no ink in rows 2 to 10 for any code from 33 to 255",
+       {.baseline = 2, .crop = true}},
+      {"no ink kept, fitted",
+       bytes_of(bdf({{'A', {"#"}, 0, 3}})),
+       "src keeps no ink in rows 2 to 10 for any code from 33 to 255",
+       {.baseline = 2, .fit = true}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -425,6 +439,61 @@ TEST(Prepare, FitChangesNothingThatFits) {
             "so many");
 }
 
+// --fit keeps letters and digits apart, and names those that still lose
+// pixels, where any other sign may keep rows of its own instead. Which a
+// character is goes by the code page asked for: the letters and digits of
+// Latin, Greek, Cyrillic, Hebrew, Arabic and Thai, here the first and last
+// of each run that some code page holds, and the signs beside them.
+TEST(Prepare, FitTellsLettersFromSigns) {
+  struct Case {
+    const char* what;
+    const char* codepage;
+    int code;
+    int character;
+    bool letter;
+  };
+  const std::vector<Case> cases = {
+      {"À, the first Latin letter past ASCII", "CP1252", 0xC0, 0xC0, true},
+      {"¿ before it", "CP1252", 0xBF, 0xBF, false},
+      {"× amid the Latin letters", "CP1252", 0xD7, 0xD7, false},
+      {"Ö before it", "CP1252", 0xD6, 0xD6, true},
+      {"Ø after it", "CP1252", 0xD8, 0xD8, true},
+      {"÷ amid the small letters", "CP1252", 0xF7, 0xF7, false},
+      {"ö before it", "CP1252", 0xF6, 0xF6, true},
+      {"ø after it", "CP1252", 0xF8, 0xF8, true},
+      {"ÿ at the last code", "CP1252", 0xFF, 0xFF, true},
+      {"Ά, the first Greek letter", "ISO-8859-7", 0xB6, 0x386, true},
+      {"΅ before it", "ISO-8859-7", 0xB5, 0x385, false},
+      {"Ё, a Cyrillic letter", "CP1251", 0xA8, 0x401, true},
+      {"א, the first Hebrew letter", "CP1255", 0xE0, 0x5D0, true},
+      {"ת, the last", "CP1255", 0xFA, 0x5EA, true},
+      {"؟ before the Arabic letters", "CP1256", 0xBF, 0x61F, false},
+      {"ي, the last of them", "CP1256", 0xED, 0x64A, true},
+      {"ً, a mark after it", "CP1256", 0xF0, 0x64B, false},
+      {"٠, the first Arabic digit", "CP1046", 0xB0, 0x660, true},
+      {"٩, the last", "CP1046", 0xB9, 0x669, true},
+      {"٪ after it", "ISIRI-3342", 0xA5, 0x66A, false},
+      {"ก, the first Thai letter", "TIS-620", 0xA1, 0xE01, true},
+      {"ฮ, the last", "TIS-620", 0xCE, 0xE2E, true},
+      {"ฯ after it", "TIS-620", 0xCF, 0xE2F, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    // Eleven rows high: two of its rows must go.
+    const Drawn tall{test.character, std::vector<std::string>(11, "#"), 0, -1};
+    const std::vector<std::string> notes =
+        fontprep::convert(bytes_of(bdf({letter_h, tall})), "src",
+                          {.codepage = test.codepage, .fit = true})
+            .notes;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", test.code);
+    const std::string said =
+        (test.letter ? "Letters and digits that still lose pixels: " : "Rows of their own: ") +
+        std::string(code);
+    EXPECT_NE(std::ranges::find(notes, said), notes.end()) << ::testing::PrintToString(notes);
+  }
+}
+
 // Code c gets the glyph of the character that c is in the code page asked
 // for, found through what the source says its glyphs are.
 TEST(Prepare, MapsCodesThroughTheCodePage) {
@@ -483,10 +552,22 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
        blank_cell},
       {"ISO-8859-1 source recoded: é", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0xE9,
        marks(0)},
+      // IBM and Microsoft character sets are named as iconv names them.
+      {"IBM-CP437 source recoded: é",
+       bytes_of(bdf({{'H', h, 0, 0}, {0x82, {"#"}, 0, 0}}, "IBM-CP437")), "CP1252", 0xE9, marks(0)},
+      {"MICROSOFT-CP1251 source recoded: А",
+       bytes_of(bdf({{'H', h, 0, 0}, {0xC0, {"#"}, 0, 0}}, "MICROSOFT-CP1251")), "KOI8-R", 0xE1,
+       marks(0)},
       // Unicode by any name X11 fonts give it, in any case.
       {"lowercase iso10646", bytes_of(bdf(latin1, "iso10646-1")), "CP1252", 0xE9, marks(0)},
       {"UCS-4", bytes_of(bdf({{'H', h, 0, 0}, {0xE9, {"#"}, 0, 0}}, "UCS-4")), "CP1252", 0xE9,
        marks(0)},
+      // iconv holds back a letter of these code pages until it knows that
+      // no combining mark follows; each is a letter all the same.
+      {"Hebrew in CP1255", bytes_of(bdf({{'H', h, 0, 0}, {0x5EA, {"#"}, 0, 0}})), "CP1255", 0xFA,
+       marks(0)},
+      {"Vietnamese in CP1258", bytes_of(bdf({{'H', h, 0, 0}, {0x102, {"#"}, 0, 0}})), "CP1258",
+       0xC3, marks(0)},
       {"unknown character set",
        bytes_of(bdf(latin1, "NOSUCH-SET")),
        "CP437",
@@ -997,6 +1078,23 @@ TEST_F(Fontprep, ReplacesAFontKeepingItsModeOrNotAtAll) {
   EXPECT_NE(dir.read("drawn.fnt"), "earlier font");
   EXPECT_EQ(std::filesystem::status(dir / "drawn.fnt").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A closed standard descriptor is held before any file is opened; where no
+// descriptor is left to hold it with, the run ends at once with status 1,
+// reading and writing nothing.
+TEST_F(Fontprep, EndsWhereAClosedDescriptorCannotBeHeld) {
+  dir.write("src.bdf", bdf({letter_h, letter_g}));
+  dir.write("drawn.fnt", "earlier font");
+  // Two descriptors at most: standard input, and one to hold standard
+  // output with; none is left for standard error.
+  EXPECT_EQ(kit::run({.program = FONTPREP,
+                      .args = {"src.bdf", "drawn"},
+                      .closed = {1, 2},
+                      .limits = {{RLIMIT_NOFILE, 2}}},
+                     dir.path()),
+            (kit::Outcome{.status = 1}));
+  EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
 }
 
 // A family name of any length leaves a font its own check takes, its face

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -677,15 +678,20 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                            "with --strike)\n"))
       << listed.err;
   ASSERT_EQ(made("many.ttc", "made").status, 1);
-  const auto picked = [&](const std::string& strike) {
+  const auto picked = [&](const std::string& source, const std::string& strike) {
     std::vector<std::string> args = options;
-    args.insert(args.end(), {"--strike", strike, "many.ttc", "picked"});
+    args.insert(args.end(), {"--strike", strike, source, "picked"});
+    std::filesystem::remove(dir / "picked.fnt");
     const kit::Outcome outcome = fontprep(dir, args);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    return *dir.read("picked.fnt");
+    return dir.read("picked.fnt").value_or("");
   };
-  EXPECT_EQ(picked("1999"), original_fnt);
-  EXPECT_EQ(picked("2000"), failing);
+  EXPECT_EQ(picked("many.ttc", "1999"), original_fnt);
+  EXPECT_EQ(picked("many.ttc", "2000"), failing);
+  // The second of two fonts is picked as any other, not taken for a size
+  // of a font alone.
+  dir.write("pair.ttc", original.collection(2, unhinted));
+  EXPECT_EQ(picked("pair.ttc", "2"), failing);
   // Which fonts convert as they are (at 9 px none does, as the first one
   // above) is found for as long as the listing's budget lasts: here the
   // first font's trying, in a process of its own, takes 50 times the budget.
@@ -708,6 +714,77 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
               (kit::Outcome{.err = "broken.ttc is damaged: its font " + std::string(font) +
                                    " is no TrueType or OpenType font\n",
                             .status = 1}));
+}
+
+// An outline font that keeps every pixel at a size larger than those it
+// reads best at is drawn at that size with --fit as without it: here
+// Liberation Mono of twice the units to its em, its glyphs half as high at
+// any size.
+TEST(RealFonts, FitDrawsAnOutlineFontThatFitsAsItIs) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  TrueType halved{kit::slurp(liberation_mono)};
+  const std::size_t head = halved.get(halved.record("head") + 8, 4);
+  halved.put(head + 18, 2, 2 * halved.get(head + 18, 2));  // units per em
+  kit::Scratch dir;
+  dir.write("halved.ttf", halved.bytes);
+  const kit::Outcome plain = fontprep(dir, {"halved.ttf", "plain"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_TRUE(plain.err.starts_with("Drawn ")) << plain.err;
+  EXPECT_GT(std::atoi(plain.err.c_str() + 6), 12) << plain.err;
+  EXPECT_EQ(fontprep(dir, {"--fit", "halved.ttf", "fitted"}), plain);
+  EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
+}
+
+// --fit draws an outline font at the first of the sizes it reads best at,
+// 10, 9, 11 and 12 pixels, that makes the fewest letters alike and leaves
+// the fewest glyphs without ink: here Liberation Mono of 1.5 times the units
+// to its em, on row 10, for which that is not the first.
+TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  TrueType scaled{kit::slurp(liberation_mono)};
+  const std::size_t head = scaled.get(scaled.record("head") + 8, 4);
+  scaled.put(head + 18, 2, scaled.get(head + 18, 2) * 3 / 2);  // units per em
+  kit::Scratch dir;
+  dir.write("scaled.ttf", scaled.bytes);
+  // The pairs of letters made alike and the glyphs left without ink that
+  // a run names.
+  const auto problems = [](const std::string& err) {
+    std::size_t count = 0;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+      const bool alike = line.starts_with("Letters and digits made alike: ");
+      if (!alike && !line.starts_with("Glyphs that lost all their ink: ")) continue;
+      std::istringstream codes(line.substr(line.find(": ") + 2));
+      std::size_t named = 0;
+      for (std::string code; codes >> code; ++named)
+        if (code == "and") {  // "and 12 more"
+          std::size_t more = 0;
+          codes >> more;
+          named += more;
+          break;
+        }
+      count += alike ? named / 2 : named;
+    }
+    return count;
+  };
+  std::optional<std::size_t> fewest;
+  int best_size = 0;
+  kit::Outcome best;
+  std::optional<std::string> best_font;
+  for (const int size : {10, 9, 11, 12}) {
+    const kit::Outcome sized = fontprep(
+        dir, {"--fit", "--baseline", "10", "--size", std::to_string(size), "scaled.ttf", "sized"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    if (fewest && problems(sized.err) >= *fewest) continue;
+    fewest = problems(sized.err);
+    best_size = size, best = sized, best_font = dir.read("sized.fnt");
+  }
+  EXPECT_EQ(best_size, 9);
+  best.err = "Drawn " + std::to_string(best_size) + " pixels high\n" + best.err;
+  EXPECT_EQ(fontprep(dir, {"--fit", "--baseline", "10", "scaled.ttf", "chosen"}), best);
+  EXPECT_EQ(dir.read("chosen.fnt"), best_font);
 }
 
 // Through yaff and back, real fonts of every kind make the very font they
@@ -802,6 +879,14 @@ TEST(RealFonts, FonFilesListTheirFonts) {
                                  " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep "
                                  "--strike N --fit " +
                                  sserife + " NAME converts font N\n",
+                          .status = 1}));
+  // A .fon file of one font is advised on as that font is.
+  const std::string vgafix = wine + "vgafix.fon";
+  EXPECT_EQ(fontprep(dir, {"--check", vgafix}),
+            (kit::Outcome{.out = vgafix +
+                                 " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep "
+                                 "--fit " +
+                                 vgafix + " NAME converts it\n",
                           .status = 1}));
 }
 
