@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -685,6 +686,41 @@ TEST_F(Glyphview, PicturesShowWhatTheTextShows) {
   const kit::Outcome piped = view({"--png=-", "font.fnt"});
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, dir.read("sheet.png"));
+  // Two bits a pixel, of a palette (colour type 3) of paper white, ink black
+  // and the grid's grey, and no more colours: the palette chunk follows the
+  // header chunk.
+  ASSERT_GT(piped.out.size(), 51u);
+  EXPECT_EQ(piped.out.substr(24, 2), "\x02\x03"s);
+  EXPECT_EQ(piped.out.substr(33, 17), "\0\0\0\x09PLTE\xFF\xFF\xFF\0\0\0\xB0\xB0\xB0"s);
+}
+
+// A glyph file's row headers are as wide as the number beside its last
+// row needs, the widest: that number starts two digit pixels (half a glyph
+// pixel, one at least) from the picture's left edge, whatever its digits.
+TEST_F(Glyphview, RowHeadersAreAsWideAsTheLastNumber) {
+  const struct {
+    std::size_t records;
+    const char* last_number;  // beside the last row
+  } cases[] = {
+      {16, "0"}, {17, "16"}, {112, "96"}, {161, "160"}, {1024, "1008"},
+  };
+  for (const auto& test : cases)
+    for (const int scale : {1, 4}) {
+      SCOPED_TRACE(test.last_number + " at scale "s + std::to_string(scale));
+      dir.write("glyphs.fon", std::string(test.records * 12, '\0'));
+      ASSERT_EQ(view({"--png", "glyphs.png", "--scale", std::to_string(scale), "glyphs.fon"}),
+                (kit::Outcome{.status = 0}));
+      const std::optional<Picture> picture = read_png(dir / "glyphs.png");
+      ASSERT_TRUE(picture);
+      constexpr std::uint8_t ink = 0, grid = 176;
+      std::size_t grid_left = 0;  // the grid's top line starts where the headers end
+      while (grid_left < picture->width && picture->at(grid_left, 0) != grid) ++grid_left;
+      std::size_t first_ink = grid_left;
+      for (std::size_t y = 0; y < picture->height; ++y)
+        for (std::size_t x = 0; x < grid_left; ++x)
+          if (picture->at(x, y) == ink) first_ink = std::min(first_ink, x);
+      EXPECT_EQ(first_ink, scale == 1 ? 2u : 4u);
+    }
 }
 
 // A picture is written whole or not at all.
@@ -890,6 +926,26 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   EXPECT_EQ(
       view({"--png", "/dev/fd/99", "font.fnt"}),
       (kit::Outcome{.err = "Failed to write /dev/fd/99: Bad file descriptor\n", .status = 1}));
+
+  // Another process's descriptor, one glyphview does not have, names the
+  // file it is open on, which is written as it stands.
+  const int held = open((dir / "held.png").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  const std::string other = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(held);
+  EXPECT_EQ(view({"--png", other, "font.fnt"}), (kit::Outcome{.status = 0}));
+  close(held);
+  EXPECT_EQ(dir.read("held.png"), picture);
+
+  // Run as process 1, as the first program of a container is, glyphview
+  // still knows its own descriptors by their names.
+  if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no PID namespace can be made here: unshare of util-linux, run as root, makes "
+                    "one";
+  EXPECT_EQ(kit::run({.program = "/usr/bin/unshare",
+                      .args = {"--pid", "--fork", "--mount-proc", GLYPHVIEW, "--png", "/dev/stdout",
+                               "font.fnt"}},
+                     dir.path()),
+            (kit::Outcome{.out = picture, .status = 0}));
 }
 
 // A picture that cannot be written says why; an interrupt while it is

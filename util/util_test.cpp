@@ -136,6 +136,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
        "b\xE2\x80\xA9",
        "a\\u2028b\\u2029", "a\\u2028b\\u2029"},
       {"bytes that are not UTF-8", "na\xFFme\x9B", "na\\xFFme\\x9B", "na\\xFFme\\x9B"},
+      {"a text of exactly 60 bytes, quoted whole", std::string(60, 'x'), std::string(60, 'x'),
+       std::string(60, 'x')},
       {"a long text, cut before a character", std::string(59, 'x') + "\xC3\xA9" + "tail",
        std::string(59, 'x') + "\xC3\xA9" + "tail", std::string(59, 'x') + "..."},
       {"a long text of controls: 60 bytes quoted", std::string(100, '\n'),
