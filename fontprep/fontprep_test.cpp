@@ -166,6 +166,12 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
     font.resize(32 + std::size_t{count} * 8);
     return font;
   };
+  // Only the header says so: every byte of the count is read.
+  Bytes huge_count = console;
+  util::put_little_endian(huge_count, 16, 4, (1 << 24) + 1);
+  Bytes psf1_512 = psf(1, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
+  psf1_512[2] |= 0x01;  // 512 glyphs, the second 256 blank
+  psf1_512.resize(psf1_512.size() + 256 * 8);
   Bytes wrong_size = psf(2, 8, {});
   wrong_size[20] = 9;  // bytes per glyph that 8 x 8 pixels do not make
   Bytes vector_fnt(200, 0);
@@ -215,6 +221,9 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"PSF2 of 65536 glyphs", with_glyphs(65536), ""},
       {"PSF2 of 65537 glyphs", with_glyphs(65537),
        "src is damaged: its glyph count is out of range"},
+      {"PSF2 of 2 to the 24th glyphs and 1", huge_count,
+       "src is damaged: its glyph count is out of range"},
+      {"PSF1 of 512 glyphs", psf1_512, ""},
       // Glyphs up to 256 pixels across are taken, wider ones are not.
       {"PSF2 256 pixels wide", psf(2, 8, {}, {}, 256),
        "src has no H to find its baseline from (use --baseline)"},

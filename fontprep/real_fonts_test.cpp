@@ -624,6 +624,15 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   EXPECT_EQ(cells(slow, 0x20, 0x7D), cells(failing, 0x20, 0x7D));
   EXPECT_EQ(cells(slow, 0x7F, 0xFF), cells(failing, 0x7F, 0xFF));
 
+  // Without its character map, nor names to make one of, no code has a glyph.
+  TrueType unmapped = original;
+  unmapped.bytes.replace(unmapped.record("cmap"), 4, "xmap");
+  unmapped.put(unmapped.get(unmapped.record("post") + 8, 4), 4, 0x00030000);
+  dir.write("unmapped.ttf", unmapped.bytes);
+  EXPECT_EQ(
+      made("unmapped.ttf", "unmapped"),
+      (kit::Outcome{.err = "unmapped.ttf is damaged: it has no character map\n", .status = 1}));
+
   // A strike of "A" alone, 10 px: "A" is drawn from it, every other glyph
   // from the outlines at its size; --size draws them all from the outlines.
   dir.write("struck.ttf", struck.bytes);
