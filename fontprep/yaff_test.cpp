@@ -356,6 +356,7 @@ TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
       {" Spaced ", "family: \" Spaced \"\n", " Spaced "},
       {"\"Quoted\"", "family: \"\"Quoted\"\"\n", "\"Quoted\""},
       {"Two\nLines\r", "family: \"Two\\x0aLines\\x0d\"\n", "Two\nLines\r"},
+      {"Unit\x1F", "family: \"Unit\\x1f\"\n", "Unit\x1F"},  // the last control below the space
       {"Caf\xE9 Mono", "family: \"Caf\\xe9 Mono\"\n", "Caf\xE9 Mono"},  // Latin-1, not UTF-8
       {"Caf\xC3\xA9", "family: Caf\xC3\xA9\n", "Caf\xC3\xA9"},          // UTF-8 stands
       {"Mono\t", "family: \"Mono\\x09\"\n", "Mono\t"},                  // a blank end
