@@ -333,6 +333,9 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "a TrueType font"},
       {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
       {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
+      // Told as fontprep tells it, by a glyph within its first 64 KiB.
+      {"a yaff font whose first glyph ends its first 64 KiB", "far.yaff",
+       "family: x\n" + std::string((64 << 10) - 22, '\n') + "'A':\n    @@\n", "a yaff text font"},
       {"a .hex font", "x.hex", "0041:" + std::string(32, '0') + "\n", "a Unifont .hex font"},
   };
   for (const auto& test : cases) {
