@@ -79,9 +79,10 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
   const std::string font =
       "encoding: cp1252\n"
       "0x41:\n" +
-      glyph +                                                    // A, by hexadecimal code
-      "66:\n" + glyph +                                          // B, decimal
-      "0o103:\n" + glyph +                                       // C, octal
+      glyph +                            // A, by hexadecimal code
+      "66:\n" + glyph +                  // B, decimal
+      "0o103:\n" + glyph +               // C, octal
+      "0x49:\n    -\n0x4A:\n" + glyph +  // I, the empty glyph, right above J's label
       "u+0044:\n" + glyph + "'E':\n" + glyph + "F:\n" + glyph +  // a character on its own
       "\xC3\xA9:\n" + glyph +                                    // é, in UTF-8
       "'\xE2\x82\xAC':\n" + glyph +                              // €, 0x80 in CP1252
@@ -92,7 +93,9 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
       "0x62, 0x63:\n" + glyph +                // a sequence of codes, the same
       "'ff':\n" + glyph;
   const fontprep::Prepared made = converted(font);
-  for (const int code : {int{'A'}, int{'B'}, int{'C'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
+  EXPECT_EQ(drawn(made.fnt, 'I'), at_row(0, {}));
+  for (const int code :
+       {int{'A'}, int{'B'}, int{'C'}, int{'J'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(drawn_cell(made.fnt, code), drawn_at(8, {"##......", "##......"}));
   }
@@ -261,6 +264,9 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 7: a label must end its line: 0x41: @@"},
       {"an indented line after a value", "'H':\n" + h_glyph + "family: x\n  stray\n",
        "hand.yaff line 8: an indented line that belongs to no label or property"},
+      // A comment starts at the start of its line: one indented is no comment.
+      {"an indented line after a comment", "'H':\n" + h_glyph + "# a\n #stray\n",
+       "hand.yaff line 8: an indented line that belongs to no label or property"},
       {"rows indented unlike each other", "'H':\n    @@\n     @\n",
        "hand.yaff line 3: a glyph row indented unlike the row above it"},
       {"a shift that is no number", "shift-up: low\n'H':\n" + h_glyph,
@@ -330,6 +336,7 @@ TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
       {" Spaced ", "family: \" Spaced \"\n", " Spaced "},
       {"\"Quoted\"", "family: \"\"Quoted\"\"\n", "\"Quoted\""},
       {"Two\nLines\r", "family: \"Two\\x0aLines\\x0d\"\n", "Two\nLines\r"},
+      {"Unit\x1F", "family: \"Unit\\x1f\"\n", "Unit\x1F"},  // the last control below the space
       {"Caf\xE9 Mono", "family: \"Caf\\xe9 Mono\"\n", "Caf\xE9 Mono"},  // Latin-1, not UTF-8
       {"Caf\xC3\xA9", "family: Caf\xC3\xA9\n", "Caf\xC3\xA9"},          // UTF-8 stands
       {"Mono\t", "family: \"Mono\\x09\"\n", "Mono\t"},                  // a blank end

@@ -347,6 +347,9 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "a TrueType font"},
       {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
       {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
+      // Told as fontprep tells it, by a glyph within its first 64 KiB.
+      {"a yaff font whose first glyph ends its first 64 KiB", "far.yaff",
+       "family: x\n" + std::string((64 << 10) - 22, '\n') + "'A':\n    @@\n", "a yaff text font"},
       {"a .hex font", "x.hex", "0041:" + std::string(32, '0') + "\n", "a Unifont .hex font"},
   };
   for (const auto& test : cases) {
@@ -464,6 +467,25 @@ TEST_F(Glyphview, WritesNoPictureToATerminal) {
   close(terminal);
 }
 #endif
+
+// The help goes to a terminal a line at a time: a line that does not reach
+// it fails the run, though the lines after it and the last flush go through.
+TEST_F(Glyphview, AHelpLineLostOnATerminalFailsTheRun) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string name = ptsname(terminal);
+  EXPECT_EQ(kit::run({.program = GLYPHVIEW,
+                      .args = {"--help"},
+                      .stdout_path = name,
+                      .failing_read_path = name,
+                      .failing_calls = "write"},
+                     dir.path()),
+            (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
+  close(terminal);
+}
 
 // Records past the character list are drawn, and a note says which are left
 // from an earlier, longer run.

@@ -389,6 +389,15 @@ TEST_F(Outputs, AFailureLeavesTheFileAsItWas) {
   }  // never finished
   EXPECT_EQ(dir.read("old"), "an older file");
   EXPECT_EQ(names(), (std::vector<std::string>{"old"}));
+  {
+    // The name became a folder while the file was written: the renaming
+    // fails, and the temporary file goes.
+    util::Output output((dir / "new").string());
+    EXPECT_TRUE(output.write(bytes));
+    std::filesystem::create_directory(dir / "new");
+    EXPECT_EQ(output.finish(), EISDIR);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"new", "old"}));
 }
 
 // A signal that ends the run while the output is written removes the
