@@ -93,7 +93,7 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
       "0x62, 0x63:\n" + glyph +                // a sequence of codes, the same
       "'ff':\n" + glyph;
   const fontprep::Prepared made = converted(font);
-  EXPECT_EQ(drawn(made.fnt, 'I'), at_row(0, {}));
+  EXPECT_EQ(drawn_cell(made.fnt, 'I'), drawn_at(0, {}));
   for (const int code :
        {int{'A'}, int{'B'}, int{'C'}, int{'J'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
     SCOPED_TRACE(code);
