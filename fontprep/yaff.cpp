@@ -88,8 +88,11 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
   std::string text =
       "# " + shown + ".yaff: the font fontprep makes as " + shown +
       ".fnt, as text. Draw a glyph anew\n"
-      "# in @ (ink) and . (paper), keeping its 8 columns and 12 rows; glyphpick keeps\n"
-      "# rows 2 to 10. Then make the font of it with:\n"
+      "# in @ (ink) and . (paper), keeping its " +
+      std::to_string(fnt::cell_width) + " columns and " + std::to_string(fnt::cell_height) +
+      " rows; glyphpick keeps\n# rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
+      std::to_string(glyph_file::font_rows.back()) +
+      ". Then make the font of it with:\n"
       "#   fontprep --codepage " +
       commented(facts.codepage) + " " + shown + ".yaff " + shown + "\n\n" +
       (facts.face.empty() ? "" : "family: " + property_value(facts.face) + "\n") +
