@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "test_fixture.h"
+#include "fontprep_test.h"
 
 namespace {
 

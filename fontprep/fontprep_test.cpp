@@ -17,7 +17,7 @@
 #include "font_builder.h"
 #include "prepare.h"
 #include "run.h"
-#include "test_fixture.h"
+#include "fontprep_test.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fnt.h"
 #include "prepare.h"
 #include "run.h"
-#include "test_fixture.h"
+#include "fontprep_test.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What the tests of fontprep's readers share: sources made of text, the
 // cells of a font fontprep made drawn in # and ., the failure of a
 // conversion, and a folder of its own to run fontprep in.
-#ifndef FONTPREP_TEST_FIXTURE_H
-#define FONTPREP_TEST_FIXTURE_H
+#ifndef FONTPREP_FONTPREP_TEST_H
+#define FONTPREP_FONTPREP_TEST_H
 
 #include <gtest/gtest.h>
 
