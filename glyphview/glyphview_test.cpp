@@ -921,8 +921,18 @@ TEST_F(Glyphview, APictureIsNeverTheFileShown) {
 // A name of one of the run's open descriptors is written into, as standard
 // output is for "-": never replaced, and a file opened to append is
 // appended to.
+// The machine's own names are given to glyphview run as nobody, or in a
+// mount namespace of its own, so that a glyphview that wrongly replaced what
+// they name could harm nothing of the machine's.
 TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  const auto view_as_nobody = [&](std::vector<std::string> args) {
+    return kit::run({.program = GLYPHVIEW, .args = std::move(args), .unprivileged = true},
+                    dir.path());
+  };
   const std::string picture = view({"--png", "-", "font.fnt"}).out;
   ASSERT_FALSE(picture.empty());
   std::filesystem::create_symlink("/dev/stdout", dir / "out.png");
@@ -934,19 +944,21 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
            "out.png",                    // a chain of links that reaches one
        }) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(view({"--png", name, "font.fnt"}), (kit::Outcome{.out = picture, .status = 0}));
+    EXPECT_EQ(view_as_nobody({"--png", name, "font.fnt"}),
+              (kit::Outcome{.out = picture, .status = 0}));
     dir.write("appended.png", "older bytes");
     EXPECT_EQ(kit::run({.program = GLYPHVIEW,
                         .args = {"--png", name, "font.fnt"},
                         .stdout_path = (dir / "appended.png").string(),
-                        .stdout_append = true},
+                        .stdout_append = true,
+                        .unprivileged = true},
                        dir.path()),
               (kit::Outcome{.status = 0}));
     EXPECT_EQ(dir.read("appended.png"), "older bytes" + picture);
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "out.png"));
   EXPECT_EQ(
-      view({"--png", "/dev/fd/99", "font.fnt"}),
+      view_as_nobody({"--png", "/dev/fd/99", "font.fnt"}),
       (kit::Outcome{.err = "Failed to write /dev/fd/99: Bad file descriptor\n", .status = 1}));
 
   // Another process's descriptor, one glyphview does not have, names the
@@ -963,9 +975,12 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no PID namespace can be made here: unshare of util-linux, run as root, makes "
                     "one";
+  // Its /dev is a folder of the namespace's own, holding only the link.
+  const std::string own_dev =
+      "mount -t tmpfs none /dev && ln -s /proc/self/fd/1 /dev/stdout && "
+      "exec \"$0\" --png /dev/stdout font.fnt";
   EXPECT_EQ(kit::run({.program = "/usr/bin/unshare",
-                      .args = {"--pid", "--fork", "--mount-proc", GLYPHVIEW, "--png", "/dev/stdout",
-                               "font.fnt"}},
+                      .args = {"--pid", "--fork", "--mount-proc", "sh", "-c", own_dev, GLYPHVIEW}},
                      dir.path()),
             (kit::Outcome{.out = picture, .status = 0}));
 }
