@@ -39,6 +39,19 @@ TEST(Bytes, LittleEndianFieldsOfAnyWidth) {
   EXPECT_EQ(written, (Bytes{0x45, 0x23, 0x0C, 0x0B, 0x0A, 0xEE}));
 }
 
+TEST(Bytes, BigEndianFieldsOfAnyWidth) {
+  const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0xFF};
+  EXPECT_EQ(util::big_endian(bytes, 0, 1), 0x01u);
+  EXPECT_EQ(util::big_endian(bytes, 0, 2), 0x0102u);
+  EXPECT_EQ(util::big_endian(bytes, 1, 4), 0x020304FFu);
+  EXPECT_EQ(util::big_endian(bytes, 4, 0), 0u);
+  Bytes written(6, 0xEE);
+  util::put_big_endian(written, 1, 4, 0x0A0B0C0D);
+  EXPECT_EQ(written, (Bytes{0xEE, 0x0A, 0x0B, 0x0C, 0x0D, 0xEE}));
+  util::put_big_endian(written, 0, 2, 0x12345);  // the bits past its width are dropped
+  EXPECT_EQ(written, (Bytes{0x23, 0x45, 0x0B, 0x0C, 0x0D, 0xEE}));
+}
+
 TEST(Bytes, InkMostSignificantBitLeftmostAcrossBytes) {
   const Bytes row = {0x81, 0x40};  // #......# .#......
   std::string drawn;
@@ -126,7 +139,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
        "Caf\xC3\xA9 Mono"},
       {"a line feed and a tab", "a\nb\tc", "a\\x0Ab\\x09c", "a\\x0Ab\\x09c"},
       {"ESC, VT and DEL", "\x1B[2J\x0B\x7F", "\\x1B[2J\\x0B\\x7F", "\\x1B[2J\\x0B\\x7F"},
-      {"C1 controls", "\xC2\x85\xC2\x9B", "\\u0085\\u009B", "\\u0085\\u009B"},
+      {"C1 controls, the first and the last among them", "\xC2\x80\xC2\x85\xC2\x9B\xC2\x9F",
+       "\\u0080\\u0085\\u009B\\u009F", "\\u0080\\u0085\\u009B\\u009F"},
       {"line and paragraph separators",
        "a\xE2\x80\xA8"
        "b\xE2\x80\xA9",
