@@ -807,6 +807,11 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   const std::string picture = view({"--png", "-", "font.fnt"}).out;
   ASSERT_FALSE(picture.empty());
   std::filesystem::create_symlink("/dev/stdout", dir / "out.png");
+  // As nobody: a fault that took these names for files to replace would
+  // otherwise replace the machine's own /dev/stdout.
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
   for (const char* name : {
            "/dev/stdout",                // a link to /proc/self/fd/1
            "/dev/fd/1",                  // in a folder that is a link
@@ -815,12 +820,16 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
            "out.png",                    // a chain of links that reaches one
        }) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(view({"--png", name, "font.fnt"}), (kit::Outcome{.out = picture, .status = 0}));
+    EXPECT_EQ(
+        kit::run({.program = GLYPHVIEW, .args = {"--png", name, "font.fnt"}, .unprivileged = true},
+                 dir.path()),
+        (kit::Outcome{.out = picture, .status = 0}));
     dir.write("appended.png", "older bytes");
     EXPECT_EQ(kit::run({.program = GLYPHVIEW,
                         .args = {"--png", name, "font.fnt"},
                         .stdout_path = (dir / "appended.png").string(),
-                        .stdout_append = true},
+                        .stdout_append = true,
+                        .unprivileged = true},
                        dir.path()),
               (kit::Outcome{.status = 0}));
     EXPECT_EQ(dir.read("appended.png"), "older bytes" + picture);
@@ -840,15 +849,17 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   EXPECT_EQ(dir.read("held.png"), picture);
 
   // Run as process 1, as the first program of a container is, glyphview
-  // still knows its own descriptors by their names.
+  // still knows its own descriptors by their names: here by a link of the
+  // test's own to /dev/stdout, which a fault could replace unharmed.
   if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no PID namespace can be made here: unshare of util-linux, run as root, makes "
                     "one";
   EXPECT_EQ(kit::run({.program = "/usr/bin/unshare",
-                      .args = {"--pid", "--fork", "--mount-proc", GLYPHVIEW, "--png", "/dev/stdout",
+                      .args = {"--pid", "--fork", "--mount-proc", GLYPHVIEW, "--png", "out.png",
                                "font.fnt"}},
                      dir.path()),
             (kit::Outcome{.out = picture, .status = 0}));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "out.png"));
 }
 
 // A picture that cannot be written says why; an interrupt while it is
