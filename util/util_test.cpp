@@ -39,17 +39,27 @@ TEST(Bytes, LittleEndianFieldsOfAnyWidth) {
   EXPECT_EQ(written, (Bytes{0x45, 0x23, 0x0C, 0x0B, 0x0A, 0xEE}));
 }
 
-TEST(Bytes, BigEndianFieldsOfAnyWidth) {
-  const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0xFF};
-  EXPECT_EQ(util::big_endian(bytes, 0, 1), 0x01u);
-  EXPECT_EQ(util::big_endian(bytes, 0, 2), 0x0102u);
-  EXPECT_EQ(util::big_endian(bytes, 1, 4), 0x020304FFu);
-  EXPECT_EQ(util::big_endian(bytes, 4, 0), 0u);
-  Bytes written(6, 0xEE);
-  util::put_big_endian(written, 1, 4, 0x0A0B0C0D);
-  EXPECT_EQ(written, (Bytes{0xEE, 0x0A, 0x0B, 0x0C, 0x0D, 0xEE}));
-  util::put_big_endian(written, 0, 2, 0x12345);  // the bits past its width are dropped
-  EXPECT_EQ(written, (Bytes{0x23, 0x45, 0x0B, 0x0C, 0x0D, 0xEE}));
+// A big-endian field of each width, most significant byte first, written
+// between bytes it leaves alone and read back; the bits past its width are
+// dropped.
+TEST(Bytes, BigEndianFieldsOfEachWidth) {
+  const struct {
+    std::size_t width;
+    Bytes written;        // 0x12345678 at byte 1
+    std::uint32_t field;  // as read back
+  } cases[] = {
+      {1, {0xEE, 0x78, 0xEE}, 0x78},
+      {2, {0xEE, 0x56, 0x78, 0xEE}, 0x5678},
+      {3, {0xEE, 0x34, 0x56, 0x78, 0xEE}, 0x345678},
+      {4, {0xEE, 0x12, 0x34, 0x56, 0x78, 0xEE}, 0x12345678},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.width);
+    Bytes written(test.width + 2, 0xEE);
+    util::put_big_endian(written, 1, test.width, 0x12345678);
+    EXPECT_EQ(written, test.written);
+    EXPECT_EQ(util::big_endian(written, 1, test.width), test.field);
+  }
 }
 
 TEST(Bytes, InkMostSignificantBitLeftmostAcrossBytes) {
