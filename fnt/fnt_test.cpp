@@ -105,6 +105,21 @@ TEST(Fnt, ReadsBackWhatItWrote) {
       << "glyph bytes past the end";
 }
 
+// Windows keeps 31 bytes of a face name: a longer one is cut there, and
+// the file ends with the name and its NUL.
+TEST(Fnt, KeepsTheFirst31BytesOfAFaceName) {
+  for (const std::size_t length : {30, 31, 32, 40}) {
+    SCOPED_TRACE(length);
+    const Bytes font =
+        fnt::write({}, {.face = std::string(length, 'F'), .codepage = "CP1252", .ascent = 9});
+    // The face's offset, at byte 105 of the header.
+    const std::size_t face_at = font.at(105) | font.at(106) << 8 | font.at(107) << 16;
+    ASSERT_LT(face_at, font.size());
+    EXPECT_EQ(std::string(font.begin() + static_cast<std::ptrdiff_t>(face_at), font.end()),
+              std::string(std::min<std::size_t>(length, 31), 'F') + '\0');
+  }
+}
+
 // A 3.0 font's table starts at byte 148, with 6-byte entries: a 2-byte
 // width and a 4-byte offset.
 TEST(Fnt, ReadsTheTableOfA30Font) {
@@ -155,6 +170,11 @@ TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
       {"too short",
        Bytes(written.begin(), written.begin() + 100),
        {"It is too short for an FNT font: 100 bytes"}},
+      // A whole header is long enough to be read, and says what is missing.
+      {"the header alone",
+       Bytes(written.begin(), written.begin() + 118),
+       {"The character table ends past the end of the file",
+        "Every glyph is blank: glyphpick's records would all be zero"}},
       {"version 3.0",
        changed(1, 3),
        {"Version 3.0, not 2.0: glyphpick reads it at the wrong places"}},

@@ -936,6 +936,11 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   const std::string picture = view({"--png", "-", "font.fnt"}).out;
   ASSERT_FALSE(picture.empty());
   std::filesystem::create_symlink("/dev/stdout", dir / "out.png");
+  // As nobody: a fault that took these names for files to replace would
+  // otherwise replace the machine's own /dev/stdout.
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
   for (const char* name : {
            "/dev/stdout",                // a link to /proc/self/fd/1
            "/dev/fd/1",                  // in a folder that is a link
@@ -971,7 +976,8 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   EXPECT_EQ(dir.read("held.png"), picture);
 
   // Run as process 1, as the first program of a container is, glyphview
-  // still knows its own descriptors by their names.
+  // still knows its own descriptors by their names: here by a link of the
+  // test's own to /dev/stdout, which a fault could replace unharmed.
   if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no PID namespace can be made here: unshare of util-linux, run as root, makes "
                     "one";

@@ -39,6 +39,29 @@ TEST(Bytes, LittleEndianFieldsOfAnyWidth) {
   EXPECT_EQ(written, (Bytes{0x45, 0x23, 0x0C, 0x0B, 0x0A, 0xEE}));
 }
 
+// A big-endian field of each width, most significant byte first, written
+// between bytes it leaves alone and read back; the bits past its width are
+// dropped.
+TEST(Bytes, BigEndianFieldsOfEachWidth) {
+  const struct {
+    std::size_t width;
+    Bytes written;        // 0x12345678 at byte 1
+    std::uint32_t field;  // as read back
+  } cases[] = {
+      {1, {0xEE, 0x78, 0xEE}, 0x78},
+      {2, {0xEE, 0x56, 0x78, 0xEE}, 0x5678},
+      {3, {0xEE, 0x34, 0x56, 0x78, 0xEE}, 0x345678},
+      {4, {0xEE, 0x12, 0x34, 0x56, 0x78, 0xEE}, 0x12345678},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.width);
+    Bytes written(test.width + 2, 0xEE);
+    util::put_big_endian(written, 1, test.width, 0x12345678);
+    EXPECT_EQ(written, test.written);
+    EXPECT_EQ(util::big_endian(written, 1, test.width), test.field);
+  }
+}
+
 TEST(Bytes, InkMostSignificantBitLeftmostAcrossBytes) {
   const Bytes row = {0x81, 0x40};  // #......# .#......
   std::string drawn;
@@ -130,7 +153,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
        "Caf\xC3\xA9 Mono"},
       {"a line feed and a tab", "a\nb\tc", "a\\x0Ab\\x09c", "a\\x0Ab\\x09c"},
       {"ESC, VT and DEL", "\x1B[2J\x0B\x7F", "\\x1B[2J\\x0B\\x7F", "\\x1B[2J\\x0B\\x7F"},
-      {"C1 controls", "\xC2\x85\xC2\x9B", "\\u0085\\u009B", "\\u0085\\u009B"},
+      {"C1 controls, the first and the last among them", "\xC2\x80\xC2\x85\xC2\x9B\xC2\x9F",
+       "\\u0080\\u0085\\u009B\\u009F", "\\u0080\\u0085\\u009B\\u009F"},
       {"line and paragraph separators",
        "a\xE2\x80\xA8"
        "b\xE2\x80\xA9",
