@@ -187,9 +187,14 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
     font.resize(32 + std::size_t{count} * 8);
     return font;
   };
+  // The console font with the header's field at `at` set to `value`.
+  const auto with_header = [&](std::size_t at, std::uint32_t value) {
+    Bytes font = console;
+    util::put_little_endian(font, at, 4, value);
+    return font;
+  };
   // Only the header says so: every byte of the count is read.
-  Bytes huge_count = console;
-  util::put_little_endian(huge_count, 16, 4, (1 << 24) + 1);
+  const Bytes huge_count = with_header(16, (1 << 24) + 1);
   Bytes psf1_512 = psf(1, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
   psf1_512[2] |= 0x01;  // 512 glyphs, the second 256 blank
   psf1_512.resize(psf1_512.size() + 256 * 8);
@@ -244,6 +249,13 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"PSF2 of 2 to the 24th glyphs and 1", huge_count,
        "src is damaged: its glyph count is out of range"},
       {"PSF1 of 512 glyphs", psf1_512, ""},
+      // Glyph 'H' follows the 72 glyphs the header counts: it is no glyph.
+      {"PSF2 of 72 glyphs and more bytes", with_header(16, 'H'),
+       "src has no H to find its baseline from (use --baseline)"},
+      {"PSF2 header of 31 bytes", with_header(8, 31),
+       "src is damaged: its header size is out of range"},
+      {"PSF2 header past the end", with_header(8, static_cast<std::uint32_t>(console.size() + 1)),
+       "src is damaged: its header size is out of range"},
       // Glyphs up to 256 pixels across are taken, wider ones are not.
       {"PSF2 256 pixels wide", psf(2, 8, {}, {}, 256),
        "src has no H to find its baseline from (use --baseline)"},
