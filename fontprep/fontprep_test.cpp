@@ -416,6 +416,11 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
        {letter_h, letter_g},
        {.baseline = 10},
        "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
+      // Blank rows in a glyph's box are no ink: g is the g above.
+      {"blank rows around a descender",
+       {letter_h, {'g', {"....", ".###", "#..#", ".###", "...#", "###.", "....", "...."}, 1, -4}},
+       {.baseline = 10},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
       // The baseline is chosen by the ASCII signs: H alone puts it on row 9,
       // where an É 9 rows high loses its top row; row 10 keeps it.
       {"a letter beyond ASCII taller than the chosen baseline keeps",
