@@ -397,6 +397,12 @@ struct TrueType {
     set_table("loca", new_loca.bytes);
     set_table("glyf", new_glyf);
   }
+  // Gives the font `times` / `per` as many units to its em: its glyphs are
+  // drawn that many times smaller at any size.
+  void scale_em(std::uint32_t times, std::uint32_t per) {
+    const std::size_t head = get(record("head") + 8, 4);
+    put(head + 18, 2, get(head + 18, 2) * times / per);
+  }
   // This font with its tables `by` bytes further on.
   std::string moved(std::uint32_t by) const {
     TrueType font = *this;
@@ -704,8 +710,7 @@ TEST(RealFonts, FitDrawsAnOutlineFontThatFitsAsItIs) {
   if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
     GTEST_SKIP() << why;
   TrueType halved{kit::slurp(liberation_mono)};
-  const std::size_t head = halved.get(halved.record("head") + 8, 4);
-  halved.put(head + 18, 2, 2 * halved.get(head + 18, 2));  // units per em
+  halved.scale_em(2, 1);
   kit::Scratch dir;
   dir.write("halved.ttf", halved.bytes);
   const kit::Outcome plain = fontprep(dir, {"halved.ttf", "plain"});
@@ -716,6 +721,21 @@ TEST(RealFonts, FitDrawsAnOutlineFontThatFitsAsItIs) {
   EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
 }
 
+// The largest size that loses nothing is looked for down to the smallest,
+// 4 pixels: Liberation Mono of half the units to its em, its glyphs twice as
+// high at any size, keeps every pixel at 4 alone.
+TEST(RealFonts, SizesAreTriedDownTo4Pixels) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  TrueType doubled{kit::slurp(liberation_mono)};
+  doubled.scale_em(1, 2);
+  kit::Scratch dir;
+  dir.write("doubled.ttf", doubled.bytes);
+  const kit::Outcome outcome = fontprep(dir, {"doubled.ttf", "made"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(outcome.err.starts_with("Drawn 4 pixels high\n")) << outcome.err;
+}
+
 // --fit draws an outline font at the first of the sizes it reads best at,
 // 10, 9, 11 and 12 pixels, that makes the fewest letters alike and leaves
 // the fewest glyphs without ink: here Liberation Mono of 1.5 times the units
@@ -724,8 +744,7 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
   if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
     GTEST_SKIP() << why;
   TrueType scaled{kit::slurp(liberation_mono)};
-  const std::size_t head = scaled.get(scaled.record("head") + 8, 4);
-  scaled.put(head + 18, 2, scaled.get(head + 18, 2) * 3 / 2);  // units per em
+  scaled.scale_em(3, 2);
   kit::Scratch dir;
   dir.write("scaled.ttf", scaled.bytes);
   // The pairs of letters made alike and the glyphs left without ink that
