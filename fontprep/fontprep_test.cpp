@@ -403,6 +403,14 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
   const Drawn wide{0xE9, {"#########"}, 0, 0};
   std::vector<Drawn> many;
   for (int code = '!'; code <= '~'; ++code) many.push_back({code, tall.rows, 0, 0});
+  // `tall` glyphs from ! on, and 20 wide from a on: the wide ones are named
+  // while the line stays within 136 characters before the advice.
+  const auto tall_and_wide = [&](int tall_count) {
+    std::vector<Drawn> glyphs = {letter_h};
+    for (int code = '!'; code < '!' + tall_count; ++code) glyphs.push_back({code, tall.rows, 0, 0});
+    for (int code = 'a'; code < 'a' + 20; ++code) glyphs.push_back({code, wide.rows, 0, 0});
+    return glyphs;
+  };
   struct Case {
     const char* what;
     std::vector<Drawn> glyphs;
@@ -448,6 +456,19 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
        {{'A', {"#"}, 0, 9}},
        {},
        "Glyphs would lose pixels outside rows 2 to 10: A (use --fit or --crop)"},
+      {"wide ones named within 136 characters",
+       tall_and_wide(21),
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
+       "and "
+       "1 more, and outside columns 0 to 7: a b c d e f g h i j k l m n o p q r s t (use --fit or "
+       "--crop)"},
+      {"wide ones counted past 136",
+       tall_and_wide(30),
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
+       "and "
+       "10 more, and 20 outside columns 0 to 7 (use --fit or --crop)"},
       // Every ASCII sign ten rows high: a few are named, and a count.
       {"many glyphs",
        many,
