@@ -722,6 +722,13 @@ TEST(Prepare, ListsTheCodesLeftBlank) {
       "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8";
   EXPECT_TRUE(prepared.notes.at(1).starts_with(blanks)) << prepared.notes.at(1);
   EXPECT_EQ(prepared.notes.at(1).find(" H "), std::string::npos);
+  // The list is cut where the next code would take it past 160 characters.
+  const auto spaced = fontprep::convert(bytes_of(bdf({letter_h, {' ', {"."}, 0, 0}})), "src", {});
+  EXPECT_EQ(
+      spaced.notes.at(1),
+      "No glyph, left blank: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8 9 : ; < = > ? @ "
+      "A B C D E F G I J K L M N O P Q R S T U V W X Y Z [ \\ ] ^ _ ` a b c d e f g h i j k l "
+      "m n o p q and 142 more");
   for (int code = 32; code <= 255; ++code)
     if (code != 'H') {
       EXPECT_EQ(cell(prepared.fnt, code), blank) << code;
