@@ -12,13 +12,8 @@ namespace fnt {
 namespace {
 
 constexpr unsigned raster_type = 0;
-constexpr unsigned glyphpick_first_code = 32;
-// glyphpick reads a glyph up to its last record row; a font needs them all
-// its own.
-constexpr unsigned glyphpick_rows = glyph_file::font_rows.back() + 1;
-constexpr unsigned glyphpick_width = 8;
-// A 16-bit glyph offset reaches no further.
-constexpr std::size_t offset_reach = 0x10000;
+// A record row is one byte: glyphpick keeps no more of a glyph's width.
+constexpr unsigned glyphpick_width = cell_width;
 
 constexpr unsigned glyphs = std::tuple_size_v<Cells> + 1;  // and the closing entry's blank glyph
 constexpr unsigned resolution = 96;
@@ -150,9 +145,9 @@ std::optional<Cell> cell(Bytes font, int code) {
   return rows;
 }
 
-std::vector<std::string> check(Bytes font) {
-  if (font.size() < header_size_2)
-    return {"It is too short for an FNT font: " + std::to_string(font.size()) + " bytes"};
+std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
+  if (file_size < header_size_2)
+    return {"It is too short for an FNT font: " + std::to_string(file_size) + " bytes"};
   const unsigned found_version = get(font, field::version);
   if (found_version != version_2)
     return {"Version " + std::to_string(found_version >> 8) + "." +
@@ -161,15 +156,16 @@ std::vector<std::string> check(Bytes font) {
   const Header header = *read_header(font);
   std::vector<std::string> problems;
   if (header.vector) problems.push_back("A vector font, not a raster font");
-  if (header.first != glyphpick_first_code)
-    problems.push_back("First code " + std::to_string(header.first) +
-                       ", not 32: every glyph shifts by " +
-                       std::to_string(static_cast<int>(header.first) - 32) + " codes");
-  if (header.pixel_height < glyphpick_rows)
-    problems.push_back("Glyphs " + std::to_string(header.pixel_height) +
-                       " rows high, fewer than 11: glyphpick reads into the next glyph");
-  if (font.size() > offset_reach)
-    problems.push_back("Longer than 64 KiB (" + std::to_string(font.size()) +
+  if (static_cast<int>(header.first) != first_code)
+    problems.push_back("First code " + std::to_string(header.first) + ", not " +
+                       std::to_string(first_code) + ": every glyph shifts by " +
+                       std::to_string(static_cast<int>(header.first) - first_code) + " codes");
+  if (header.pixel_height < rows_read)
+    problems.push_back("Glyphs " + std::to_string(header.pixel_height) + " rows high, fewer than " +
+                       std::to_string(rows_read) + ": glyphpick reads into the next glyph");
+  if (file_size > offset_reach)
+    problems.push_back("Longer than " + std::to_string(offset_reach >> 10) + " KiB (" +
+                       std::to_string(file_size) +
                        " bytes): 16-bit glyph offsets cannot reach past that");
   std::string wide, outside;
   bool inked = false;  // some glyph has a pixel in the rows glyphpick keeps
@@ -180,13 +176,15 @@ std::vector<std::string> check(Bytes font) {
       break;
     }
     if (found->width > glyphpick_width) wide += " " + std::to_string(code);
-    if (found->offset + glyphpick_rows > font.size()) {
+    if (found->offset + rows_read > file_size) {
       outside += " " + std::to_string(code);
       continue;
     }
     for (const std::size_t row : glyph_file::font_rows) inked |= font[found->offset + row] != 0;
   }
-  if (!wide.empty()) problems.push_back("Glyphs wider than 8 pixels, codes" + wide);
+  if (!wide.empty())
+    problems.push_back("Glyphs wider than " + std::to_string(glyphpick_width) + " pixels, codes" +
+                       wide);
   if (!outside.empty()) problems.push_back("Glyph bytes past the end of the file, codes" + outside);
   if (!inked && outside.empty() && header.first <= header.last)
     problems.push_back("Every glyph is blank: glyphpick's records would all be zero");

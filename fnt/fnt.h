@@ -1,7 +1,7 @@
-// The Windows FNT raster font layout, 2.0 and 3.0: where each header field
-// stands, reading a font's header and glyphs, writing the font fontprep
-// makes, the checks that tell whether glyphpick reads a font right, and the
-// character set numbers of code pages.
+// Windows FNT raster fonts, 2.0 and 3.0, laid out as fnt_layout.h says:
+// reading a font's header and glyphs, writing the font fontprep makes, the
+// checks that tell whether glyphpick reads a font right, and the character
+// set numbers of code pages.
 #ifndef FNT_FNT_H
 #define FNT_FNT_H
 
@@ -14,50 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fnt_layout.h"
+
 namespace fnt {
-
-using Bytes = std::span<const std::uint8_t>;
-
-// A header field: where it stands and how many bytes it takes, little-endian.
-struct Field {
-  std::size_t at;
-  std::size_t width;
-};
-
-namespace field {
-inline constexpr Field version{0, 2};
-inline constexpr Field file_size{2, 4};
-inline constexpr Field copyright{6, 60};
-inline constexpr Field type{66, 2};
-inline constexpr Field points{68, 2};
-inline constexpr Field vertical_resolution{70, 2};
-inline constexpr Field horizontal_resolution{72, 2};
-inline constexpr Field ascent{74, 2};
-inline constexpr Field weight{83, 2};
-inline constexpr Field charset{85, 1};
-inline constexpr Field pixel_width{86, 2};
-inline constexpr Field pixel_height{88, 2};
-inline constexpr Field pitch_and_family{90, 1};
-inline constexpr Field average_width{91, 2};
-inline constexpr Field maximum_width{93, 2};
-inline constexpr Field first_char{95, 1};
-inline constexpr Field last_char{96, 1};
-inline constexpr Field default_char{97, 1};
-inline constexpr Field break_char{98, 1};
-inline constexpr Field width_bytes{99, 2};
-inline constexpr Field face{105, 4};
-inline constexpr Field bits_offset{113, 4};
-}  // namespace field
-
-inline constexpr unsigned version_2 = 0x0200;
-inline constexpr unsigned version_3 = 0x0300;
-inline constexpr unsigned vector_type = 1;  // the bit of the type field that makes a vector font
-// A 2.0 character table follows the header at byte 118, an entry of a 2-byte
-// width and a 2-byte offset a code; a 3.0 table at byte 148, offsets of 4.
-inline constexpr std::size_t header_size_2 = 118;
-inline constexpr std::size_t header_size_3 = 148;
-inline constexpr std::size_t entry_size_2 = 4;
-inline constexpr std::size_t entry_size_3 = 6;
 
 // The value of `field` in `font`, which must hold it.
 std::uint32_t get(Bytes font, Field field);
@@ -92,10 +51,9 @@ struct Entry {
 // past the end of the file.
 std::optional<Entry> entry(Bytes font, const Header& header, unsigned index);
 
-// The font fontprep writes: codes 32 to 255, each glyph 8 pixels wide and
-// 12 rows high, one byte a row, most significant bit leftmost.
-inline constexpr int first_code = 32;
-inline constexpr int last_code = 255;
+// The font fontprep writes: codes first_code to last_code, each glyph 8
+// pixels wide and 12 rows high, one byte a row, most significant bit
+// leftmost.
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 12;
 using Cell = std::array<std::uint8_t, cell_height>;
@@ -114,9 +72,13 @@ std::vector<std::uint8_t> write(const Cells& cells, const Facts& facts);
 // the font holds no such glyph.
 std::optional<Cell> cell(Bytes font, int code);
 
-// What in `font` would make glyphpick's records wrong, a line each; none
-// for a font glyphpick reads right.
-std::vector<std::string> check(Bytes font);
+// What in a font of `file_size` bytes would make glyphpick's records
+// wrong, a line each; none for a font glyphpick reads right. `font` holds
+// the file's first bytes: all of them, or at least the `reach` glyphpick
+// reads.
+std::vector<std::string> check(Bytes font, std::uint64_t file_size);
+// The same of a font all of whose bytes `font` holds.
+inline std::vector<std::string> check(Bytes font) { return check(font, font.size()); }
 
 // The code page iconv knows for a Windows character set number; nullopt
 // for a number with none.

@@ -220,6 +220,14 @@ TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(fnt::check(test.font), test.problems);
   }
+  // Of a larger font the first 65546 bytes, all glyphpick reads, are enough,
+  // and the file's own size is told.
+  Bytes head = long_font;
+  head.resize(65546);
+  EXPECT_EQ(
+      fnt::check(head, 20000000),
+      std::vector<std::string>{
+          "Longer than 64 KiB (20000000 bytes): 16-bit glyph offsets cannot reach past that"});
 }
 
 // Windows' character set numbers and their code pages, both ways.

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "bytes.h"
-#include "source.h"
+#include "reader.h"
 #include "utf8.h"
 
 namespace fontprep {
@@ -51,40 +51,41 @@ class ConsoleFont : public SourceFont {
   std::map<std::uint32_t, std::uint32_t> table_;
 };
 
-// The cell and the glyphs' place a console font's header gives.
-struct Layout {
+// What a console font's header says: its version, where its glyphs start,
+// their count and cell, and whether a table follows them.
+struct PsfHeader {
   bool psf2;
-  std::size_t header = 4, count, width = 8, height;
+  std::size_t glyphs_at = 4, count, width = 8, height;
   bool has_table;
 };
 
-Layout read_layout(Bytes bytes, const std::string& name) {
-  Layout layout{};
-  layout.psf2 = formats::recognise(bytes) == Format::psf2;
-  if (layout.psf2) {
+PsfHeader read_header(Bytes bytes, const std::string& name) {
+  PsfHeader header{};
+  header.psf2 = formats::recognise(bytes) == Format::psf2;
+  if (header.psf2) {
     if (bytes.size() < psf2_header_size) damaged(name, "its header ends early");
     const auto field = [&](std::size_t at) { return util::little_endian(bytes, at, 4); };
-    layout.header = field(8);
-    layout.has_table = field(12) & psf2_has_table;
-    layout.count = field(16);
+    header.glyphs_at = field(8);
+    header.has_table = field(12) & psf2_has_table;
+    header.count = field(16);
     const std::uint32_t glyph_size = field(20);
-    layout.height = field(24);
-    layout.width = field(28);
-    if (layout.count == 0 || layout.count > psf_max_glyphs)
+    header.height = field(24);
+    header.width = field(28);
+    if (header.count == 0 || header.count > psf_max_glyphs)
       damaged(name, "its glyph count is out of range");
-    if (layout.width == 0 || layout.height == 0 || layout.width > psf_max_side ||
-        layout.height > psf_max_side || glyph_size != (layout.width + 7) / 8 * layout.height)
+    if (header.width == 0 || header.height == 0 || header.width > psf_max_side ||
+        header.height > psf_max_side || glyph_size != (header.width + 7) / 8 * header.height)
       damaged(name, "its glyph size is out of range");
-    if (layout.header < psf2_header_size || layout.header > bytes.size())
+    if (header.glyphs_at < psf2_header_size || header.glyphs_at > bytes.size())
       damaged(name, "its header size is out of range");
   } else {
     if (bytes.size() < 4) damaged(name, "its header ends early");
-    layout.count = bytes[2] & psf1_512_glyphs ? 512 : 256;
-    layout.has_table = bytes[2] & psf1_has_table;
-    layout.height = bytes[3];
-    if (layout.height == 0) damaged(name, "its glyph size is out of range");
+    header.count = bytes[2] & psf1_512_glyphs ? 512 : 256;
+    header.has_table = bytes[2] & psf1_has_table;
+    header.height = bytes[3];
+    if (header.height == 0) damaged(name, "its glyph size is out of range");
   }
-  return layout;
+  return header;
 }
 
 // Reads the table from `at`: glyph by glyph, the characters it shows, then
@@ -92,12 +93,12 @@ Layout read_layout(Bytes bytes, const std::string& name) {
 // here. The markers are values no character takes in the table's own
 // coding: PSF1 holds UCS-2, where 0xFFFE and 0xFFFF are no characters, and
 // PSF2 UTF-8, where the bytes 0xFE and 0xFF never stand.
-void read_table(Bytes bytes, std::size_t at, const Layout& layout, ConsoleFont& font,
+void read_table(Bytes bytes, std::size_t at, const PsfHeader& header, ConsoleFont& font,
                 const std::string& name) {
-  const std::size_t unit = layout.psf2 ? 1 : 2;
-  const std::uint32_t separator = layout.psf2 ? 0xFE : 0xFFFE;
-  const std::uint32_t terminator = layout.psf2 ? 0xFF : 0xFFFF;
-  for (std::uint32_t glyph = 0; glyph < layout.count; ++glyph) {
+  const std::size_t unit = header.psf2 ? 1 : 2;
+  const std::uint32_t separator = header.psf2 ? 0xFE : 0xFFFE;
+  const std::uint32_t terminator = header.psf2 ? 0xFF : 0xFFFF;
+  for (std::uint32_t glyph = 0; glyph < header.count; ++glyph) {
     bool in_sequence = false;
     for (;;) {
       if (at + unit > bytes.size()) damaged(name, "its Unicode table ends early");
@@ -112,7 +113,7 @@ void read_table(Bytes bytes, std::size_t at, const Layout& layout, ConsoleFont& 
         continue;
       }
       std::optional<std::uint32_t> code_point = marker;
-      if (layout.psf2)
+      if (header.psf2)
         code_point = util::next_utf8(bytes, at);
       else
         at += unit;
@@ -126,22 +127,21 @@ std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
                                  std::optional<int> strike) {
   refuse_other_strikes(name, strike);
   const Bytes bytes = *file;
-  const Layout layout = read_layout(bytes, name);
-  const std::size_t glyph_bytes = layout.count * ((layout.width + 7) / 8) * layout.height;
-  if (bytes.size() - layout.header < glyph_bytes) damaged(name, "its glyphs end early");
-  auto font = std::make_unique<ConsoleFont>(std::move(file), layout.header, layout.count,
-                                            layout.width, layout.height);
-  if (layout.has_table) {
-    read_table(bytes, layout.header + glyph_bytes, layout, *font, name);
+  const PsfHeader header = read_header(bytes, name);
+  const std::size_t glyph_bytes = header.count * ((header.width + 7) / 8) * header.height;
+  if (bytes.size() - header.glyphs_at < glyph_bytes) damaged(name, "its glyphs end early");
+  auto font = std::make_unique<ConsoleFont>(std::move(file), header.glyphs_at, header.count,
+                                            header.width, header.height);
+  if (header.has_table) {
+    read_table(bytes, header.glyphs_at + glyph_bytes, header, *font, name);
     font->encoding = Encoding::unicode;
   }
   return font;
 }
 
 constexpr std::array console_formats = {Format::psf1, Format::psf2};
+const Reader reader = {"PSF1, PSF2", console_formats, nullptr, open};
+const Registration registration(reader);
 
 }  // namespace
-
-const Reader console_reader = {"PSF1, PSF2", console_formats, nullptr, open};
-
 }  // namespace fontprep

@@ -17,13 +17,12 @@
 #include "font_builder.h"
 #include "prepare.h"
 #include "run.h"
+#include "test_fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+using namespace fontprep_tests;
 
 // A glyph drawn as rows of "#" and ".", placed as a BDF glyph is: `x` and
 // `y` are its box's offsets from the origin, y up from the baseline.
@@ -134,31 +133,11 @@ Bytes gzip(const Bytes& data) {
   return out;
 }
 
-// The failure message of converting `source`, or "" when it converts.
+// The failure message of converting the source "src", or "" when it
+// converts.
 std::string failure(const Bytes& source, const fontprep::Options& options = {}) {
-  try {
-    fontprep::convert(source, "src", options);
-    return "";
-  } catch (const fontprep::Failure& failure) {
-    return failure.what();
-  }
+  return failure_of(source, "src", options);
 }
-
-// The 12 rows of code `code` in a font fontprep wrote, drawn.
-std::vector<std::string> cell(const Bytes& fnt, int code) {
-  const std::optional<fnt::Cell> rows = fnt::cell(fnt, code);
-  if (!rows) return {"no glyph"};
-  std::vector<std::string> drawn;
-  for (const std::uint8_t row : *rows) {
-    std::string line;
-    for (std::size_t column = 0; column < 8; ++column)
-      line += util::ink(std::span(&row, 1), column) ? '#' : '.';
-    drawn.push_back(line);
-  }
-  return drawn;
-}
-
-const std::vector<std::string> blank(12, "........");
 
 // An H 5 rows high standing on the baseline, a g with a descender of 2, a
 // dot one row high on the baseline.
@@ -207,6 +186,10 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
   Bytes cut_gzip = gzip(good_bdf);
   cut_gzip.resize(cut_gzip.size() / 2);
 
+  const std::string no_format =
+      "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
+      "TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)";
+
   // An expected failure that ends in ": " goes on with FreeType's reason.
   struct Case {
     const char* what;
@@ -219,11 +202,8 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"gzip-compressed BDF", gzip(good_bdf), ""},
       {"PSF2", console, ""},
       {"PSF1", psf(1, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}}), ""},
-      {"empty",
-       {},
-       "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 "
-       "or 3.0, .fon, TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)"},
-      {"text", bytes_of("hello\n"), failure(Bytes{})},
+      {"empty", {}, no_format},
+      {"text", bytes_of("hello\n"), no_format},
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
       {"collection cut in its header", bytes_of("ttcf\0\1\0\0"s), "src is damaged: "},
@@ -276,7 +256,8 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src is damaged: its Unicode table holds bytes that are not UTF-8"},
       {"gzip cut short", cut_gzip, "src is damaged: its gzip data is broken or ends early"},
       {"gzip bomb", zeros_gzipped, "src is larger than 64 MiB uncompressed"},
-      {"exactly 64 MiB uncompressed", gzip(Bytes(64 << 20, 0)), failure(Bytes{})},
+      // Read whole, and then found to be no font.
+      {"exactly 64 MiB uncompressed", gzip(Bytes(64 << 20, 0)), no_format},
       {"BDF without glyphs' end", bytes_of(bdf({letter_h}).substr(0, 300)), "src is damaged: "},
       {"BDF asked for a second font",
        good_bdf,
@@ -302,13 +283,6 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
     else
       EXPECT_EQ(got, test.failure);
   }
-}
-
-// The drawing of rows `rows` from `top` on, blank elsewhere.
-std::vector<std::string> drawn_at(int top, const std::vector<std::string>& rows) {
-  std::vector<std::string> cell = blank;
-  std::copy(rows.begin(), rows.end(), cell.begin() + top);
-  return cell;
 }
 
 // Glyphs keep their place relative to the baseline and the origin: the
@@ -389,7 +363,7 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
     const fontprep::Prepared prepared =
         fontprep::convert(bytes_of(bdf(test.glyphs)), "src", test.options);
     EXPECT_EQ(prepared.fnt[74], test.ascent);
-    EXPECT_EQ(cell(prepared.fnt, test.code), test.cell);
+    EXPECT_EQ(drawn_cell(prepared.fnt, test.code), test.cell);
     std::vector<std::string> notes = prepared.notes;
     std::erase_if(notes, [](const std::string& note) {
       return note.starts_with("No glyph") || note.starts_with("Baseline on row");
@@ -613,16 +587,16 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
       {"Unicode table, é in CP1252", unicode_console, "CP1252", 0xE9, marks(0)},
       {"Unicode table, € in CP1252", unicode_console, "CP1252", 0x80, marks(1)},
       {"Unicode table, é in CP437", unicode_console, "CP437", 0x82, marks(0)},
-      {"Unicode table, Θ in CP437", unicode_console, "CP437", 0xE9, blank},
+      {"Unicode table, Θ in CP437", unicode_console, "CP437", 0xE9, blank_cell},
       {"Unicode table, ÿ in CP1252", unicode_console, "CP1252", 0xFF, marks(3)},
-      {"Unicode table, no А in CP1251", unicode_console, "CP1251", 0xC0, blank},
+      {"Unicode table, no А in CP1251", unicode_console, "CP1251", 0xC0, blank_cell},
       {"Unicode table, Б after a 4-byte character", unicode_console, "CP1251", 0xC1, marks(5)},
       {"no table: glyph c as it stands", plain_console, "CP1252", 0x82, marks(2), {unknown_note}},
       {"PSF1 without table", plain_console_1, "CP437", 0x80, marks(1), {unknown_note}},
       {"ISO-8859-1 source in its own code page", bytes_of(bdf(latin1, "ISO8859-1")), "ISO-8859-1",
        0x80, marks(1)},
       {"ISO-8859-1 source recoded: no €", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0x80,
-       blank},
+       blank_cell},
       {"ISO-8859-1 source recoded: é", bytes_of(bdf(latin1, "ISO8859-1")), "CP1252", 0xE9,
        marks(0)},
       // IBM and Microsoft character sets are named as iconv names them.
@@ -652,7 +626,7 @@ TEST(Prepare, MapsCodesThroughTheCodePage) {
     SCOPED_TRACE(test.what);
     const fontprep::Prepared prepared =
         fontprep::convert(test.source, "src", {.codepage = test.codepage});
-    EXPECT_EQ(cell(prepared.fnt, test.code), test.cell);
+    EXPECT_EQ(drawn_cell(prepared.fnt, test.code), test.cell);
     std::vector<std::string> notes = prepared.notes;
     std::erase_if(notes, [](const std::string& note) {
       return note.starts_with("No glyph") || note.starts_with("Baseline on row");
@@ -673,14 +647,14 @@ TEST(Prepare, ReadsConsoleGlyphsWiderThanAByte) {
             {{'H', {"", "", h[0], h[1], h[2], h[3], h[4]}}, {'I', {"", "", "", "", "", "", "..#"}}},
             {}, width);
     const fontprep::Prepared prepared = fontprep::convert(console, "src", {});
-    EXPECT_EQ(cell(prepared.fnt, 'H'),
+    EXPECT_EQ(drawn_cell(prepared.fnt, 'H'),
               drawn_at(5, {"..#...#.", "..#...#.", "..#####.", "..#...#.", "..#...#."}));
-    EXPECT_EQ(cell(prepared.fnt, 'I'), drawn_at(9, {"..#....."}));
+    EXPECT_EQ(drawn_cell(prepared.fnt, 'I'), drawn_at(9, {"..#....."}));
   }
   // Bits past the glyph's width, the padding of its rows, are no ink.
   const Bytes padded = psf(
       2, 8, {{'H', {"", "", "#...####", "#...####", "########", "#...####", "#...####"}}}, {}, 5);
-  EXPECT_EQ(cell(fontprep::convert(padded, "src", {}).fnt, 'H'),
+  EXPECT_EQ(drawn_cell(fontprep::convert(padded, "src", {}).fnt, 'H'),
             drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
 }
 
@@ -700,9 +674,9 @@ TEST(Prepare, ConsoleTablesLeaveSequencesUnmapped) {
     put(0xFFFF);
   }
   const fontprep::Prepared made = fontprep::convert(font, "src", {});
-  EXPECT_EQ(cell(made.fnt, 'H'),
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'),
             drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
-  EXPECT_EQ(cell(made.fnt, 'X'), blank);
+  EXPECT_EQ(drawn_cell(made.fnt, 'X'), blank_cell);
 }
 
 // The code page asked for is the one the font's character set names.
@@ -731,7 +705,7 @@ TEST(Prepare, ListsTheCodesLeftBlank) {
       "m n o p q and 142 more");
   for (int code = 32; code <= 255; ++code)
     if (code != 'H') {
-      EXPECT_EQ(cell(prepared.fnt, code), blank) << code;
+      EXPECT_EQ(drawn_cell(prepared.fnt, code), blank_cell) << code;
     }
 }
 
@@ -751,11 +725,11 @@ TEST(Prepare, FntGlyphsOfWidth0AreAbsent) {
       "A G I J";
   EXPECT_TRUE(prepared.notes.back().starts_with(blanks)) << prepared.notes.back();
   // H and B as drawn, B's foot a row above H's.
-  EXPECT_EQ(cell(prepared.fnt, 'H'),
+  EXPECT_EQ(drawn_cell(prepared.fnt, 'H'),
             (std::vector<std::string>{"........", "........", "........", "........", ".#...#..",
                                       ".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#..",
                                       ".#...#..", "........"}));
-  EXPECT_EQ(cell(prepared.fnt, 'B'),
+  EXPECT_EQ(drawn_cell(prepared.fnt, 'B'),
             (std::vector<std::string>{"........", "........", "........", "........", ".####...",
                                       ".#...#..", ".####...", ".#...#..", ".#...#..", ".####...",
                                       "........", "........"}));
@@ -766,17 +740,11 @@ TEST(Prepare, ConsoleFontWithoutHNeedsABaseline) {
   EXPECT_EQ(failure(console), "src has no H to find its baseline from (use --baseline)");
   // Given a baseline, the cell's bottom row goes on it.
   const auto prepared = fontprep::convert(console, "src", {.baseline = 8});
-  EXPECT_EQ(cell(prepared.fnt, 'I'),
+  EXPECT_EQ(drawn_cell(prepared.fnt, 'I'),
             drawn_at(3, {"#.......", "#.......", "#.......", "#.......", "#.......", "........"}));
 }
 
-class Fontprep : public ::testing::Test {
- protected:
-  kit::Scratch dir;
-  kit::Outcome run(std::vector<std::string> args) {
-    return kit::run({.program = FONTPREP, .args = std::move(args)}, dir.path());
-  }
-};
+class Fontprep : public FontprepRun {};
 
 // From a source font to glyph records: glyphpick keeps rows 2 to 10 of
 // each glyph, rows 4, 6 and 7 twice.

@@ -21,8 +21,9 @@
 
 #include "bytes.h"
 #include "codepage.h"
+#include "cpu.h"
 #include "fnt.h"
-#include "source.h"
+#include "reader.h"
 
 namespace fontprep {
 namespace {
@@ -32,6 +33,9 @@ using Bytes = std::span<const std::uint8_t>;
 // A source of more fonts or sizes than this lists these and counts the
 // rest: a longer list would make too long a line to read.
 constexpr long listed_faces = 20;
+
+// The most memory FreeType is given to read one source.
+constexpr std::size_t freetype_memory = std::size_t{256} << 20;
 
 // FreeType's memory, within a budget: past it FreeType's calls fail as out
 // of memory, whatever a hostile font declares.
@@ -188,6 +192,11 @@ std::string freetype_reason(FT_Error error) {
   return text ? text : "FreeType error " + std::to_string(error);
 }
 
+[[noreturn]] void needs_more_memory(const std::string& name) {
+  throw Failure(name + " needs more memory than fontprep gives a font (" +
+                std::to_string(freetype_memory >> 20) + " MiB)");
+}
+
 // A font FreeType cannot read: damaged, unless it asked for more memory
 // than FreeType is given.
 [[noreturn]] void unreadable(const std::string& name, FT_Error error) {
@@ -212,18 +221,6 @@ bool unicode_registry(std::string registry) {
   return registry == "ISO10646" || registry == "UCS";
 }
 
-// CPU seconds one glyph's hinting may take, and all of a font's glyphs'
-// together; a real font's take microseconds, a hostile one's run until
-// FreeType stops them.
-constexpr double hinting_budget = 0.1;
-constexpr int font_hinting_budget = 1;
-
-// CPU seconds past which one glyph's hinting ends the run: FreeType cannot
-// be stopped within a glyph, and a program that does not end runs until
-// FreeType's own limits stop it, which on a glyph of many points takes most
-// of a minute.
-constexpr int hinting_limit = 2;
-
 // The line a run ends with when the glyph being hinted passes the limit.
 std::atomic<const std::string*> hinting_refusal{nullptr};
 
@@ -234,12 +231,12 @@ extern "C" void refuse_slow_hinting(int) {
   _exit(1);
 }
 
-// While it lives, hinting past hinting_limit seconds of CPU ends the run
-// with one line. Nothing is written before a conversion ends, so nothing is
-// left half-written.
+// While it lives, hinting past `limit` seconds of CPU ends the run with
+// one line. Nothing is written before a conversion ends, so nothing is left
+// half-written.
 class HintingLimit {
  public:
-  explicit HintingLimit(const std::string& refusal) {
+  HintingLimit(double limit, const std::string& refusal) {
     static const bool handled = [] {
       struct sigaction action {};
       action.sa_handler = refuse_slow_hinting;
@@ -247,8 +244,12 @@ class HintingLimit {
     }();
     if (!handled) return;
     hinting_refusal = &refusal;
-    const itimerval limit{.it_interval = {}, .it_value = {.tv_sec = hinting_limit, .tv_usec = 0}};
-    setitimer(ITIMER_VIRTUAL, &limit, nullptr);
+    const auto whole = static_cast<time_t>(limit);
+    const itimerval timer{.it_interval = {},
+                          .it_value = {.tv_sec = whole,
+                                       .tv_usec = static_cast<suseconds_t>(
+                                           (limit - static_cast<double>(whole)) * 1e6)}};
+    setitimer(ITIMER_VIRTUAL, &timer, nullptr);
   }
   ~HintingLimit() {
     const itimerval off{};
@@ -324,8 +325,7 @@ class FreeTypeFont : public SourceFont {
           const unsigned level = levels.buffer[row * static_cast<unsigned>(levels.pitch) + column];
           grey_ |= level != 0 && level + 1 != levels.num_grays;
           if (half_intensity_or_more(level, levels.num_grays))
-            glyph.bits[row * glyph.pitch() + column / 8] |=
-                static_cast<std::uint8_t>(0x80 >> column % 8);
+            util::put_ink(std::span(glyph.bits).subspan(row * glyph.pitch()), column);
         }
     FT_Bitmap_Done(library_->get(), &levels);
     if (error != 0) undrawable(code, error);
@@ -350,8 +350,8 @@ class FreeTypeFont : public SourceFont {
 
   // Loads and draws glyph `index` in black and white, as the font's own
   // hinting says; where that fails or takes too long, every glyph from then
-  // on is drawn without it, and where one glyph's passes hinting_limit, the
-  // run ends.
+  // on is drawn without it, and where one glyph's passes its limit, the run
+  // ends.
   void load(FT_UInt index, std::uint32_t code) const {
     if (!scalable_) {
       if (const FT_Error error = FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT))
@@ -362,22 +362,22 @@ class FreeTypeFont : public SourceFont {
     const FT_Int32 render = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
     if (unhinted_.empty()) {
       const std::string refusal = name_ + " cannot draw its glyph " + hex_code(code) +
-                                  ": its hinting takes more than " + std::to_string(hinting_limit) +
+                                  ": its hinting takes more than " + seconds_text(budgets_.limit) +
                                   " s of CPU (its program does not end)\n";
-      const HintingLimit limit(refusal);
+      const HintingLimit limit(budgets_.limit, refusal);
       const double start = cpu_seconds();
       const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
       const double spent = cpu_seconds() - start;
       hinting_seconds_ += spent;
-      const bool slow = spent > hinting_budget;
-      if (error == 0 && !slow && hinting_seconds_ <= font_hinting_budget) return;
+      const bool slow = spent > budgets_.glyph;
+      if (error == 0 && !slow && hinting_seconds_ <= budgets_.font) return;
       if (error == FT_Err_Out_Of_Memory) undrawable(code, error);
       const std::string glyph = "the hinting of glyph " + hex_code(code);
-      unhinted_ = slow         ? glyph + " takes too long (its program does not end)"
-                  : error != 0 ? glyph + " fails (" + freetype_reason(error) + ")"
-                               : "the hinting of the glyphs takes more than " +
-                                     std::to_string(font_hinting_budget) + " s in all (at glyph " +
-                                     hex_code(code) + ")";
+      unhinted_ = slow ? glyph + " takes too long (its program does not end)"
+                  : error != 0
+                      ? glyph + " fails (" + freetype_reason(error) + ")"
+                      : "the hinting of the glyphs takes more than " + seconds_text(budgets_.font) +
+                            " s in all (at glyph " + hex_code(code) + ")";
     }
     if (const FT_Error error = FT_Load_Glyph(face_.get(), index, render | FT_LOAD_NO_HINTING))
       undrawable(code, error);
@@ -392,6 +392,7 @@ class FreeTypeFont : public SourceFont {
   mutable bool grey_ = false;
   mutable std::string unhinted_;  // why hinting was given up, if it was
   mutable double hinting_seconds_ = 0;
+  const CpuBudgets budgets_ = cpu_budgets();
 };
 
 // Face `index` of a source; a font of a collection as a source of one.
@@ -581,9 +582,9 @@ constexpr std::array freetype_formats = {Format::bdf,      Format::pcf,        F
                                          Format::fnt3,     Format::fon,        Format::truetype,
                                          Format::opentype, Format::collection, Format::woff};
 
+const Reader reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
+                       freetype_formats, describe, open};
+const Registration registration(reader);
+
 }  // namespace
-
-const Reader freetype_reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
-                                freetype_formats, describe, open};
-
 }  // namespace fontprep

@@ -1,15 +1,17 @@
-// gzip-compressed sources, of any format, decompressed by zlib.
+#include "gzip.h"
+
 #include <zlib.h>
 
 #include <memory>
 
-#include "bytes.h"
+#include "failure.h"
+#include "formats.h"
 #include "source.h"
 
 namespace fontprep {
 
 std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::string& name) {
-  if (formats::recognise(bytes) != Format::gzip) return bytes;
+  if (formats::recognise(bytes) != formats::Format::gzip) return bytes;
   z_stream stream{};
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw Failure("zlib cannot start");
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, inflateEnd);
@@ -27,7 +29,8 @@ std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t> bytes, const std::str
     stream.avail_out = block;
     status = inflate(&stream, Z_NO_FLUSH);
     out.resize(had + block - stream.avail_out);
-    if (out.size() > source_limit) throw TooLarge(name + " is larger than 64 MiB uncompressed");
+    if (out.size() > source_limit)
+      throw TooLarge(name + " is larger than " + util::whole_file_limit_text() + " uncompressed");
     if (status != Z_OK && status != Z_STREAM_END)
       damaged(name, "its gzip data is broken or ends early");
   }

@@ -5,7 +5,7 @@
 #include <array>
 #include <map>
 
-#include "source.h"
+#include "reader.h"
 
 namespace fontprep {
 namespace {
@@ -101,9 +101,8 @@ std::unique_ptr<SourceFont> open(SourceBytes file, const std::string& name,
 }
 
 constexpr std::array hex_formats = {Format::unifont_hex};
+const Reader reader = {"Unifont .hex", hex_formats, nullptr, open};
+const Registration registration(reader);
 
 }  // namespace
-
-const Reader hex_reader = {"Unifont .hex", hex_formats, nullptr, open};
-
 }  // namespace fontprep

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "cpu.h"
 #include "fnt.h"
 #include "io.h"
 #include "options.h"
@@ -83,7 +84,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
     fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown(name) +
          ": " + system_reason());
   }
-  if (file.too_long) fail(shown(name) + " is larger than 64 MiB");
+  if (file.too_long) fail(shown(name) + " is larger than " + util::whole_file_limit_text());
   if (name == util::standard_input && file.bytes.empty()) fail("standard input is empty");
   return std::move(file.bytes);
 }
@@ -247,6 +248,12 @@ int main(int argc, char* argv[]) {
       default:
         usage_error(util::option_error(options_table, argc, argv));
     }
+  }
+  // Budgets set wrong fail every run alike, whatever its font.
+  try {
+    fontprep::cpu_budgets();
+  } catch (const fontprep::Failure& failure) {
+    fail(failure.what());
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);
   if (checking) {

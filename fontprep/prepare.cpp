@@ -15,8 +15,10 @@
 
 #include "bytes.h"
 #include "codepage.h"
+#include "cpu.h"
 #include "fit.h"
 #include "fnt.h"
+#include "gzip.h"
 
 namespace fontprep {
 namespace {
@@ -26,6 +28,12 @@ using fnt::first_code;
 using fnt::last_code;
 
 constexpr int codes = last_code - first_code + 1;
+
+// "rows 2 to 10", as messages name the rows glyphpick keeps.
+std::string kept_rows() {
+  return "rows " + std::to_string(first_kept_row) + " to " + std::to_string(last_kept_row);
+}
+
 // The codes whose ink decides the baseline: the printable ASCII letters,
 // digits and signs, whatever code page is asked for.
 constexpr int first_baseline_code = 33;
@@ -99,7 +107,7 @@ int pixels_in(std::span<const std::uint8_t> row) {
 // The columns of a glyph's leftmost and rightmost ink from its pen
 // position, and how far it moves to stand in the cell: a glyph whose ink
 // leaves columns 0 to 7 but fits in 8 columns moves by the least that brings
-// it in. Rows are taken a byte at a time: a glyph may be 1024 pixels square.
+// it in. Rows are taken a byte at a time: a glyph may be glyph_limit pixels square.
 struct Columns {
   int least, most, shift;
 };
@@ -149,7 +157,7 @@ Ink place(const Glyph& glyph, int top) {
     int kept = 0;
     for (int x = 0; x < cell_width; ++x) {
       const int column = x - glyph.left - shift;
-      if (column < 0 || column >= glyph.width || !glyph.set(column, row)) continue;
+      if (column < 0 || column >= glyph.width || !glyph.inked(column, row)) continue;
       ink.kept_columns[index] |= static_cast<std::uint8_t>(0x80 >> x);
       ++kept;
     }
@@ -176,7 +184,7 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   for (int row = first; row <= last; ++row) {
     fit::Line& line = drawing.rows.emplace_back();
     for (int x = 0; x < drawing.width; ++x)
-      if (glyph.set(columns->least + x - glyph.left, row)) line.set(static_cast<std::size_t>(x));
+      if (glyph.inked(columns->least + x - glyph.left, row)) line.set(static_cast<std::size_t>(x));
   }
   return drawing;
 }
@@ -243,7 +251,7 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
   if (const std::optional<Glyph> h = font.glyph('H')) {
     for (int row = h->height - 1; row >= 0; --row)
       for (int column = 0; column < h->width; ++column)
-        if (h->set(column, row)) return row + 1 - h->top;
+        if (h->inked(column, row)) return row + 1 - h->top;
   }
   if (!options.baseline)
     throw Failure(name + " has no H to find its baseline from (use --baseline)");
@@ -252,7 +260,7 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
 
 // The glyphs of codes 32 to 255 placed on their origin and baseline, and the
 // codes that have none.
-struct Layout {
+struct PlacedGlyphs {
   std::array<Ink, codes> glyphs;
   std::vector<int> missing;
   bool cut_short = false;  // a glyph loses pixels wherever the baseline lies
@@ -262,27 +270,27 @@ struct Layout {
 // that loses nothing, only as far as the first glyph that loses pixels with
 // any baseline the options allow, so that a size too large costs a glyph or
 // two to rule out.
-Layout lay_out(const SourceFont& font, const Mapping& mapped, int shift,
-               const Options* fitting = nullptr) {
+PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
+                     const Options* fitting = nullptr) {
   const unsigned fallbacks = font.fallbacks();
-  Layout layout;
+  PlacedGlyphs placed;
   for (int code = first_code; code <= last_code; ++code) {
     std::optional<Glyph> glyph;
     if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
     if (!glyph) {
-      layout.missing.push_back(code);
+      placed.missing.push_back(code);
       continue;
     }
-    Ink& ink = layout.glyphs[code - first_code];
+    Ink& ink = placed.glyphs[code - first_code];
     ink = place(*glyph, glyph->top + shift);
     if (fitting && code > first_code && !ink.fits(fitting->baseline)) {
-      layout.cut_short = true;
+      placed.cut_short = true;
       break;
     }
   }
   // Glyphs drawn before the font changed its way of drawing are drawn again.
   if (font.fallbacks() != fallbacks) return lay_out(font, mapped, shift, fitting);
-  return layout;
+  return placed;
 }
 
 // Which codes show a letter or a digit, in the code page asked for: --fit
@@ -340,10 +348,10 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
                                 int largest = largest_size) {
   for (int size = largest; size >= smallest_size; --size) {
     font.draw_at(size);
-    const Layout layout = lay_out(font, mapped, 0, &options);
-    if (layout.cut_short) continue;
-    const int baseline = options.baseline.value_or(choose_baseline(layout.glyphs));
-    const bool fits = std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+    const PlacedGlyphs placed = lay_out(font, mapped, 0, &options);
+    if (placed.cut_short) continue;
+    const int baseline = options.baseline.value_or(choose_baseline(placed.glyphs));
+    const bool fits = std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
                                   [&](const Ink& glyph) { return glyph.lost(baseline) == 0; });
     if (fits) return size;
   }
@@ -402,10 +410,10 @@ struct Raster {
   bool inked = false;                            // some code 33 to 255 keeps a pixel
 };
 
-Raster rasterize(const Layout& layout, int baseline) {
+Raster rasterize(const PlacedGlyphs& placed, int baseline) {
   Raster raster;
   for (int code = first_code; code <= last_code; ++code) {
-    const Ink& ink = layout.glyphs[code - first_code];
+    const Ink& ink = placed.glyphs[code - first_code];
     const int lost_here = ink.lost(baseline);
     for (std::size_t index = 0; index < Ink::window; ++index) {
       const int row = Ink::row(index, baseline);
@@ -443,18 +451,18 @@ constexpr std::size_t longest_wide_naming = 136;
 // helps, --fit first: a baseline row from 2 to 10 that loses nothing, where
 // there is one and no glyph is too wide; else, with the numbers, --crop, or
 // a smaller size for an outline font.
-std::string vertical_refusal(const Layout& layout, const std::vector<int>& losing,
+std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>& losing,
                              const std::vector<int>& wide, SourceFont& font, const Mapping& mapped,
                              const Options& options) {
   std::optional<int> top, bottom;
   int top_code = first_code, bottom_code = first_code;
   for (int code = first_code; code <= last_code; ++code) {
-    const Ink& ink = layout.glyphs[code - first_code];
+    const Ink& ink = placed.glyphs[code - first_code];
     if (ink.empty()) continue;
     if (!top || *ink.top < *top) top = ink.top, top_code = code;
     if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
   }
-  std::string refusal = "Glyphs would lose pixels outside rows 2 to 10: " + fit::few(losing);
+  std::string refusal = "Glyphs would lose pixels outside " + kept_rows() + ": " + fit::few(losing);
   // The wide glyphs named, or where the line would grow too long, counted.
   if (!wide.empty())
     refusal += refusal.size() + fit::few(wide).size() <= longest_wide_naming
@@ -493,8 +501,9 @@ std::optional<std::string> inked_codepage(const SourceFont& font, const std::str
     const std::optional<Codepage> page = codepage(candidate);
     if (!page) continue;
     std::vector<std::string> ignored;
-    const Layout layout = lay_out(font, source_codes(font, page->characters, name, ignored), shift);
-    if (std::any_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+    const PlacedGlyphs placed =
+        lay_out(font, source_codes(font, page->characters, name, ignored), shift);
+    if (std::any_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
                     [](const Ink& glyph) { return !glyph.empty(); }))
       return candidate;
   }
@@ -526,8 +535,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   const Letters letters = letters_of(wanted->characters);
   const int shift = console_baseline_shift(font, name, options);
   choose_size(font, mapped, letters, name, options, prepared.notes);
-  const Layout layout = lay_out(font, mapped, shift);
-  if (std::all_of(layout.glyphs.begin() + 1, layout.glyphs.end(),
+  const PlacedGlyphs placed = lay_out(font, mapped, shift);
+  if (std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
                   [](const Ink& glyph) { return glyph.empty(); })) {
     const std::string refusal =
         name + " has no glyph with ink for any code from 33 to 255 of " + options.codepage;
@@ -538,8 +547,8 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   // A source's own row is kept where it is one of the rows a baseline may take.
   const std::optional<int> own_row =
       font.baseline_row && kept_row(*font.baseline_row) ? font.baseline_row : std::nullopt;
-  int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(layout.glyphs)));
-  Raster raster = rasterize(layout, baseline);
+  int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(placed.glyphs)));
+  Raster raster = rasterize(placed, baseline);
   std::vector<std::string> fitting;
   if (options.fit && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty())) {
     // Where the rows fit as they are, they stay where they are.
@@ -555,19 +564,20 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
     fitting = fit::notes(result);
   }
   if (!options.crop && !raster.lost_vertically.empty())
-    throw Failure(vertical_refusal(layout, raster.lost_vertically, raster.lost_horizontally, font,
+    throw Failure(vertical_refusal(placed, raster.lost_vertically, raster.lost_horizontally, font,
                                    mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
                   fit::few(raster.lost_horizontally) + " (use --fit or --crop)");
   if (!raster.inked)
-    throw Failure(name + " keeps no ink in rows 2 to 10 for any code from 33 to 255");
+    throw Failure(name + " keeps no ink in " + kept_rows() + " for any code from " +
+                  std::to_string(first_code + 1) + " to " + std::to_string(last_code));
   for (std::string& note : font.reading_notes()) prepared.notes.push_back(std::move(note));
   prepared.notes.push_back(baseline_note(baseline, font, options));
   for (std::string& note : fitting) prepared.notes.push_back(std::move(note));
   if (!raster.lost_counts.empty()) prepared.notes.push_back(cropped(raster.lost_counts));
-  if (!layout.missing.empty())
-    prepared.notes.push_back("No glyph, left blank: " + fit::few(layout.missing, missing_width));
+  if (!placed.missing.empty())
+    prepared.notes.push_back("No glyph, left blank: " + fit::few(placed.missing, missing_width));
   prepared.cells = raster.cells;
   prepared.facts = {.face = font.family, .codepage = options.codepage, .ascent = baseline + 1};
   // An FNT font names a face; one of a source that names none is fontprep's.
@@ -578,9 +588,6 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
 }
 
 namespace {
-
-// CPU seconds spent finding which of several fonts convert as they are.
-constexpr double trying_budget = 2;
 
 // The CPU time this process and the children it waited for have taken.
 double cpu_seconds_with_children() {
@@ -640,7 +647,8 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     std::string fitting;
     const double start = cpu_seconds_with_children();
     std::size_t tried = 0;
-    for (; tried < several.items.size() && cpu_seconds_with_children() - start <= trying_budget;
+    for (; tried < several.items.size() &&
+           cpu_seconds_with_children() - start <= cpu_budgets().listing;
          ++tried) {
       Options one = options;
       one.strike = static_cast<int>(tried + 1);

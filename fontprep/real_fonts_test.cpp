@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fnt.h"
+#include "glyphpick_records.h"
 #include "prepare.h"
 #include "run.h"
 
@@ -497,10 +498,10 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // A symbol font as they are made: codes 32 to 255 at U+F020 to U+F0FF,
   // here the glyphs of the same Unicode characters.
   TrueType private_use = original, struck = original, struck_twice = original;
-  // Hinting that does not end: under a second, and for more than ten.
+  // Hinting that does not end: half a second here, and more than ten.
   TrueType endless = original, longer_endless = original;
-  // And some in every glyph from ! to ~: a thirtieth of a second each, three
-  // seconds in all.
+  // And some in every glyph from ! to ~: a twentieth of a second each here,
+  // four seconds in all.
   TrueType endless_everywhere = original;
   {
     FT_Library library = nullptr;
@@ -531,6 +532,18 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   unhinted.fill("prep", 0x28);    // an opcode that does not exist
   undrawable.fill("glyf", 0x7F);  // every glyph of 32639 contours and no points
 
+  // The CPU seconds the runs give hinting and the listing of fonts, while it
+  // lives: where a case is about them, far from what its font takes on any
+  // machine, so that none passes or fails by the machine's speed.
+  struct CpuBudgets {
+    explicit CpuBudgets(const std::string& budgets) {
+      setenv("FONTPREP_CPU_SECONDS", budgets.c_str(), 1);
+    }
+    ~CpuBudgets() { unsetenv("FONTPREP_CPU_SECONDS"); }
+    CpuBudgets(const CpuBudgets&) = delete;
+    CpuBudgets& operator=(const CpuBudgets&) = delete;
+  };
+
   kit::Scratch dir;
   dir.write("original.ttf", original.bytes);
   const std::vector<std::string> options = {"--crop", "--size", "9"};
@@ -552,32 +565,43 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     const char* what;
     std::string source;
     std::string err;                  // what the run's standard error starts with
+    std::string budgets{};            // the CPU budgets it is run with, where not the defaults
     std::pair<int, int> same{0, -1};  // codes drawn as by the original
   };
   const std::vector<Case> cases = {
       // Read through its Macintosh map: É is byte 0x83 there, 0xC9 here;
       // À to Ï are all in it.
-      {"Macintosh map only", mac.bytes, "Baseline on row 8", {0xC0, 0xCF}},
+      {"Macintosh map only", mac.bytes, "Baseline on row 8", "", {0xC0, 0xCF}},
       // A symbol font's codes are its own, here those of Latin-1.
       {"symbol map only",
        symbol.bytes,
        "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
+       "",
        {0xA0, 0xFF}},
       {"symbol map at U+F020",
        private_use.bytes,
        "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
+       "",
        {0xA0, 0xFF}},
       {"hinting that fails", unhinted.bytes,
        "Drawn without the font's hinting: the hinting of glyph 0x20 fails (invalid opcode)\n"},
+      // The slow glyph's hinting 10 times the glyph's budget and a 16th of
+      // the run's limit; each other glyph's a 25th of the budget at most.
       {"hinting that does not end", endless.bytes,
        "Drawn without the font's hinting: the hinting of glyph 0x7E takes too long (its program "
-       "does not end)\n"},
+       "does not end)\n",
+       "glyph=0.05,font=5,limit=8"},
+      // Each slow glyph's hinting a 45th of the glyph's budget, all of
+      // theirs together 14 times the font's.
       {"hinting that adds up", endless_everywhere.bytes,
-       "Drawn without the font's hinting: the hinting of the glyphs takes more than 1 s in all (at "
-       "glyph 0x"},
+       "Drawn without the font's hinting: the hinting of the glyphs takes more than 0.3 s in all "
+       "(at glyph 0x",
+       "glyph=2,font=0.3,limit=8"},
+      // The glyph's hinting more than 20 times the limit.
       {"hinting that would run for seconds more", longer_endless.bytes,
-       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 2 s of CPU (its "
-       "program does not end)\n"},
+       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU (its "
+       "program does not end)\n",
+       "limit=0.5"},
       {"glyphs that cannot be drawn", undrawable.bytes,
        "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
   };
@@ -586,6 +610,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     SCOPED_TRACE(test.what);
     dir.write("made.ttf", test.source);
     std::filesystem::remove(dir / "made.fnt");
+    const CpuBudgets budgets(test.budgets);
     const kit::Outcome outcome = made("made.ttf", "made");
     EXPECT_TRUE(outcome.err.starts_with(test.err)) << outcome.err;
     if (test.err.find("cannot") != std::string::npos) {
@@ -645,15 +670,21 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // A collection whose second font's hinting runs past its limit still
   // lists its fonts, that one as not converting.
   dir.write("bomb.ttc", original.collection(2, longer_endless));
-  EXPECT_EQ(fontprep(dir, {"bomb.ttc", "made"}),
-            (kit::Outcome{.err = "bomb.ttc holds 2 fonts: 1 Regular, 2 Regular; without loss: 1 "
-                                 "(pick one with --strike)\n",
-                          .status = 1}));
+  {
+    const CpuBudgets budgets("limit=0.5,listing=60");
+    EXPECT_EQ(fontprep(dir, {"bomb.ttc", "made"}),
+              (kit::Outcome{.err = "bomb.ttc holds 2 fonts: 1 Regular, 2 Regular; without loss: 1 "
+                                   "(pick one with --strike)\n",
+                            .status = 1}));
+  }
 
   // A collection lists 20 of its fonts and counts the rest, and any one of
   // them can be picked: here the last is the one whose hinting fails.
   dir.write("many.ttc", original.collection(2000, unhinted));
-  const kit::Outcome listed = fontprep(dir, {"many.ttc", "made"});
+  const kit::Outcome listed = [&] {
+    const CpuBudgets budgets("listing=60");
+    return fontprep(dir, {"many.ttc", "made"});
+  }();
   EXPECT_EQ(listed.status, 1);
   EXPECT_TRUE(listed.err.starts_with("many.ttc holds 2000 fonts: 1 Regular, 2 Regular,"));
   EXPECT_TRUE(
@@ -677,19 +708,17 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   dir.write("pair.ttc", original.collection(2, unhinted));
   EXPECT_EQ(picked("pair.ttc", "2"), failing);
   // Which fonts convert as they are (at 9 px none does, as the first one
-  // above) is found for as many as two seconds try; here each takes a third
-  // of one.
+  // above) is found for as long as the listing's budget lasts: here the
+  // first font's trying, in a process of its own, takes 50 times the budget.
   dir.write("slow.ttc", endless.collection(20, endless));
-  const kit::Outcome slow_listing = made("slow.ttc", "made");
+  const kit::Outcome slow_listing = [&] {
+    const CpuBudgets budgets("listing=0.01");
+    return made("slow.ttc", "made");
+  }();
   EXPECT_EQ(slow_listing.status, 1);
-  const std::string tried = ", 20 Regular; without loss: none of the first ";
-  const std::size_t tried_at = slow_listing.err.find(tried);
-  ASSERT_NE(tried_at, std::string::npos) << slow_listing.err;
-  const std::size_t count_at = tried_at + tried.size();
-  const int count = std::atoi(slow_listing.err.c_str() + count_at);
-  EXPECT_TRUE(count > 0 && count < 20) << slow_listing.err;
-  EXPECT_EQ(slow_listing.err.substr(count_at),
-            std::to_string(count) + " (pick one with --strike N --fit)\n");
+  EXPECT_TRUE(slow_listing.err.ends_with(
+      ", 20 Regular; without loss: none of the first 1 (pick one with --strike N --fit)\n"))
+      << slow_listing.err;
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
@@ -909,7 +938,9 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
 }
 
 // glyphview draws a font fontprep made as the records glyphpick cuts from it
-// for codes 32 to 255, for a console, an X11 and an outline font.
+// for codes 32 to 255, for a console, an X11 and an outline font: the
+// records cut again here from the layout's description, none of the kit's
+// code, which glyphpick writes too.
 TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
   const std::vector<std::pair<std::string, std::string>> fonts = {
       {console + "Lat15-VGA8.psf.gz", "console-setup-linux"},
@@ -924,8 +955,11 @@ TEST(RealFonts, GlyphviewDrawsMadeFontsAsGlyphpickCutsThem) {
     ASSERT_EQ(fontprep(dir, {font, "made"}).status, 0);
     const kit::Outcome drawn = kit::run({.program = GLYPHVIEW, .args = {"made.fnt"}}, dir.path());
     EXPECT_EQ(drawn.err, "");
+    const std::string cut_here = kit::glyphpick_records(kit::slurp(dir / "made.fnt"));
     dir.write("vfon.txt", codes);
     ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"made"}}, dir.path()).status, 0);
+    EXPECT_EQ(dir.read("vexol.fon"), cut_here);
+    dir.write("vexol.fon", cut_here);
     const kit::Outcome records = kit::run({.program = GLYPHVIEW}, dir.path());
     EXPECT_EQ(records.err, "");
     EXPECT_EQ(drawn.out, records.out);

@@ -14,7 +14,7 @@
 
 #include "bytes.h"
 #include "codepage.h"
-#include "source.h"
+#include "reader.h"
 #include "utf8.h"
 
 namespace fontprep {
@@ -26,9 +26,6 @@ constexpr char ink = formats::yaff_ink;
 constexpr char paper = formats::yaff_paper;
 constexpr std::string_view empty_glyph = "-";
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-// How far a glyph may be shifted or lie from its origin, and how large it
-// may be: as for any source.
-constexpr int metric_limit = glyph_limit;
 
 std::string hex(const char* format, std::uint32_t value) {
   char text[16];
@@ -91,8 +88,11 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
   std::string text =
       "# " + shown + ".yaff: the font fontprep makes as " + shown +
       ".fnt, as text. Draw a glyph anew\n"
-      "# in @ (ink) and . (paper), keeping its 8 columns and 12 rows; glyphpick keeps\n"
-      "# rows 2 to 10. Then make the font of it with:\n"
+      "# in @ (ink) and . (paper), keeping its " +
+      std::to_string(fnt::cell_width) + " columns and " + std::to_string(fnt::cell_height) +
+      " rows; glyphpick keeps\n# rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
+      std::to_string(glyph_file::font_rows.back()) +
+      ". Then make the font of it with:\n"
       "#   fontprep --codepage " +
       commented(facts.codepage) + " " + shown + ".yaff " + shown + "\n\n" +
       (facts.face.empty() ? "" : "family: " + property_value(facts.face) + "\n") +
@@ -320,11 +320,11 @@ struct Parsed {
 
 int metric(std::string_view value, const std::string& key, const std::string& name,
            std::size_t line) {
-  const std::optional<int> number = util::whole_number(value, -metric_limit, metric_limit);
+  const std::optional<int> number = util::whole_number(value, -glyph_limit, glyph_limit);
   if (!number)
     defect(name, line,
-           key + " takes a whole number from " + std::to_string(-metric_limit) + " to " +
-               std::to_string(metric_limit) + ", not " + util::excerpt(value));
+           key + " takes a whole number from " + std::to_string(-glyph_limit) + " to " +
+               std::to_string(glyph_limit) + ", not " + util::excerpt(value));
   return *number;
 }
 
@@ -575,8 +575,7 @@ Glyph drawn_glyph(const Drawn& drawn, std::string_view file, int left_bearing, i
     const std::string_view text = trimmed(lines.next().value());
     for (std::size_t column = 0; column < drawn.width; ++column)
       if (inked(text[column]))
-        glyph.bits[row * glyph.pitch() + column / 8] |=
-            static_cast<std::uint8_t>(0x80 >> column % 8);
+        util::put_ink(std::span(glyph.bits).subspan(row * glyph.pitch()), column);
   }
   return glyph;
 }
@@ -590,37 +589,37 @@ class YaffFont : public SourceFont {
     } else {
       index = find(by_code(), code);
       // A byte of a code page may be labelled by its character instead.
-      if (!index && encoding == Encoding::codepage && page_->at(code))
-        index = find(by_character(), *page_->at(code));
+      if (!index && encoding == Encoding::codepage && page->at(code))
+        index = find(by_character(), *page->at(code));
     }
     if (!index) return std::nullopt;
-    const std::string_view file(reinterpret_cast<const char*>(bytes_->data()), bytes_->size());
-    return drawn_glyph(glyphs_[*index], file, left_bearing_, shift_up_, levels_);
+    const std::string_view file(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return drawn_glyph(glyphs[*index], file, left_bearing, shift_up, levels);
   }
 
   std::vector<std::string> reading_notes() const override {
-    if (!grey_) return {};
-    return {grey_note(name_)};
+    if (!grey) return {};
+    return {grey_note(name)};
   }
 
-  std::span<const Labelled> by_code() const { return std::span(labels_).first(codes_); }
-  std::span<const Labelled> by_character() const { return std::span(labels_).subspan(codes_); }
+  std::span<const Labelled> by_code() const { return std::span(labels).first(code_labels); }
+  std::span<const Labelled> by_character() const { return std::span(labels).subspan(code_labels); }
 
-  std::string name_;
-  SourceBytes bytes_;
-  bool grey_ = false;
-  int left_bearing_ = 0, shift_up_ = 0, levels_ = 2;
-  std::vector<Drawn> glyphs_;
+  std::string name;
+  SourceBytes bytes;
+  bool grey = false;
+  int left_bearing = 0, shift_up = 0, levels = 2;
+  std::vector<Drawn> glyphs;
   // The labels looked up by code, then those by character, each sorted by
   // key, one for each key: the first glyph's.
-  std::vector<Labelled> labels_;
-  std::size_t codes_ = 0;
-  std::optional<CodepageTable> page_;
+  std::vector<Labelled> labels;
+  std::size_t code_labels = 0;
+  std::optional<CodepageTable> page;
 
  private:
-  static std::optional<std::uint32_t> find(std::span<const Labelled> labels, std::uint32_t key) {
-    const auto found = std::ranges::lower_bound(labels, key, {}, &Labelled::key);
-    if (found == labels.end() || found->key != key) return std::nullopt;
+  static std::optional<std::uint32_t> find(std::span<const Labelled> sorted, std::uint32_t key) {
+    const auto found = std::ranges::lower_bound(sorted, key, {}, &Labelled::key);
+    if (found == sorted.end() || found->key != key) return std::nullopt;
     return found->glyph;
   }
 };
@@ -638,7 +637,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   refuse_other_strikes(name, strike);
   Parsed parsed = Parser(*bytes, name).parse();
   auto font = std::make_unique<YaffFont>();
-  font->name_ = name;
+  font->name = name;
   const auto property = [&](const std::string& key) {
     const auto found = parsed.properties.find(key);
     return found == parsed.properties.end() ? std::string() : found->second;
@@ -654,7 +653,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   if (page) {
     font->encoding = Encoding::codepage;
     font->codepage = encoding;
-    font->page_ = page->characters;
+    font->page = page->characters;
   } else if (unicode || characters) {
     font->encoding = Encoding::unicode;
   }
@@ -690,15 +689,15 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
       });
   labels.erase(repeated, labels.end());
   labels.shrink_to_fit();
-  font->codes_ =
+  font->code_labels =
       static_cast<std::size_t>(std::ranges::find_if(labels, by_character) - labels.begin());
-  font->labels_ = std::move(labels);
-  font->glyphs_ = std::move(parsed.glyphs);
-  font->bytes_ = std::move(bytes);
-  font->grey_ = parsed.grey;
-  font->levels_ = parsed.levels;
-  font->left_bearing_ = parsed.left_bearing;
-  font->shift_up_ = parsed.shift_up;
+  font->labels = std::move(labels);
+  font->glyphs = std::move(parsed.glyphs);
+  font->bytes = std::move(bytes);
+  font->grey = parsed.grey;
+  font->levels = parsed.levels;
+  font->left_bearing = parsed.left_bearing;
+  font->shift_up = parsed.shift_up;
   // Cells of the FNT's own size keep the baseline row they have.
   const std::string cell = property("cell-size");
   const std::string width = std::to_string(fnt::cell_width);
@@ -711,9 +710,8 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
 }
 
 constexpr std::array yaff_formats = {Format::yaff};
+const Reader reader = {"yaff", yaff_formats, nullptr, open};
+const Registration registration(reader);
 
 }  // namespace
-
-const Reader yaff_reader = {"yaff", yaff_formats, nullptr, open};
-
 }  // namespace fontprep

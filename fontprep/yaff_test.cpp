@@ -12,33 +12,12 @@
 #include "fnt.h"
 #include "prepare.h"
 #include "run.h"
+#include "test_fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// The 12 rows of code `code` of a made font, drawn in # and .
-std::vector<std::string> drawn(const Bytes& font, int code) {
-  const std::optional<fnt::Cell> cell = fnt::cell(font, code);
-  if (!cell) return {"no glyph"};
-  std::vector<std::string> rows;
-  for (const std::uint8_t row : *cell) {
-    std::string line;
-    for (int column = 0; column < 8; ++column) line += (row << column & 0x80) != 0 ? '#' : '.';
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-// Rows `rows` from row `top` down, blank elsewhere.
-std::vector<std::string> at_row(int top, const std::vector<std::string>& rows) {
-  std::vector<std::string> cell(12, "........");
-  for (std::size_t n = 0; n < rows.size(); ++n) cell[top + n] = rows[n];
-  return cell;
-}
+using namespace fontprep_tests;
 
 const std::string h_glyph =
     "    @...@\n"
@@ -55,12 +34,7 @@ fontprep::Prepared converted(const std::string& text, const fontprep::Options& o
 
 // The failure of converting `text`, or "" where it converts.
 std::string failure_of(const std::string& text) {
-  try {
-    converted(text);
-    return "";
-  } catch (const fontprep::Failure& failure) {
-    return failure.what();
-  }
+  return fontprep_tests::failure_of(bytes_of(text), "hand.yaff");
 }
 
 // Glyphs stand on the baseline, moved by shift-up and left-bearing, the
@@ -89,11 +63,11 @@ TEST(Yaff, PlacesGlyphsByTheirMetrics) {
       "u+002E:\n"
       "    @\n");
   // The g's descender puts the baseline on row 8, the H in rows 4 to 8.
-  EXPECT_EQ(drawn(font.fnt, 'H'),
-            at_row(4, {".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#.."}));
-  EXPECT_EQ(drawn(font.fnt, 'g'),
-            at_row(6, {"...##...", "..#.#...", "...##...", "....#...", "..##...."}));
-  EXPECT_EQ(drawn(font.fnt, '.'), at_row(8, {".#......"}));
+  EXPECT_EQ(drawn_cell(font.fnt, 'H'),
+            drawn_at(4, {".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#.."}));
+  EXPECT_EQ(drawn_cell(font.fnt, 'g'),
+            drawn_at(6, {"...##...", "..#.#...", "...##...", "....#...", "..##...."}));
+  EXPECT_EQ(drawn_cell(font.fnt, '.'), drawn_at(8, {".#......"}));
   EXPECT_EQ(font.facts.face, "Hand Drawn");
   EXPECT_EQ(font.facts.ascent, 9);
 }
@@ -105,9 +79,10 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
   const std::string font =
       "encoding: cp1252\n"
       "0x41:\n" +
-      glyph +                                                    // A, by hexadecimal code
-      "66:\n" + glyph +                                          // B, decimal
-      "0o103:\n" + glyph +                                       // C, octal
+      glyph +                            // A, by hexadecimal code
+      "66:\n" + glyph +                  // B, decimal
+      "0o103:\n" + glyph +               // C, octal
+      "0x49:\n    -\n0x4A:\n" + glyph +  // I, the empty glyph, right above J's label
       "u+0044:\n" + glyph + "'E':\n" + glyph + "F:\n" + glyph +  // a character on its own
       "\xC3\xA9:\n" + glyph +                                    // é, in UTF-8
       "'\xE2\x82\xAC':\n" + glyph +                              // €, 0x80 in CP1252
@@ -118,18 +93,20 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
       "0x62, 0x63:\n" + glyph +                // a sequence of codes, the same
       "'ff':\n" + glyph;
   const fontprep::Prepared made = converted(font);
-  for (const int code : {int{'A'}, int{'B'}, int{'C'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
+  EXPECT_EQ(drawn_cell(made.fnt, 'I'), drawn_at(0, {}));
+  for (const int code :
+       {int{'A'}, int{'B'}, int{'C'}, int{'J'}, int{'D'}, int{'E'}, int{'F'}, 0xE9, 0x80}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(drawn(made.fnt, code), at_row(8, {"##......", "##......"}));
+    EXPECT_EQ(drawn_cell(made.fnt, code), drawn_at(8, {"##......", "##......"}));
   }
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
-  EXPECT_EQ(drawn(made.fnt, 'a'), at_row(0, {}));
-  EXPECT_EQ(drawn(made.fnt, 'b'), at_row(0, {}));
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 'a'), drawn_at(0, {}));
+  EXPECT_EQ(drawn_cell(made.fnt, 'b'), drawn_at(0, {}));
   EXPECT_EQ(made.notes.back().substr(0, 30), "No glyph, left blank: 0x20 ! \"");
   // Codes are bytes of the code page named, characters are characters.
   const fontprep::Prepared cyrillic = converted(font, {.codepage = "CP1251"});
-  EXPECT_EQ(drawn(cyrillic.fnt, 0x88), at_row(8, {"##......", "##......"}));  // € in CP1251
-  EXPECT_EQ(drawn(cyrillic.fnt, 0xE9), at_row(0, {}));                        // й: none drawn
+  EXPECT_EQ(drawn_cell(cyrillic.fnt, 0x88), drawn_at(8, {"##......", "##......"}));  // € in CP1251
+  EXPECT_EQ(drawn_cell(cyrillic.fnt, 0xE9), drawn_at(0, {}));  // й: none drawn
 }
 
 // Line endings of any kind, a byte order mark, a value over several lines:
@@ -140,7 +117,7 @@ TEST(Yaff, ReadsTextOfAnyLineEnding) {
       "Family: Hand\nzone: any, ignored\nnotice:\n    free\n    to use\n'H':\n" + h_glyph;
   const fontprep::Prepared made = converted(plain);
   EXPECT_EQ(made.facts.face, "Hand");
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
   const auto with_endings = [&](const std::string& ending) {
     std::string text = plain;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += ending.size())
@@ -168,8 +145,8 @@ TEST(Yaff, ReadsTextOfAnyLineEnding) {
 TEST(Yaff, CodesOfAUnicodeEncodingAreCharacters) {
   const fontprep::Prepared made =
       converted("encoding: unicode\n0x48:\n" + h_glyph + "0x20AC:\n" + h_glyph);
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
-  EXPECT_EQ(drawn(made.fnt, 0x80), at_row(5, h_drawn));  // the euro sign in CP1252
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 0x80), drawn_at(5, h_drawn));  // the euro sign in CP1252
   EXPECT_EQ(made.notes.front().substr(0, 16), "Baseline on row ");
 }
 
@@ -180,8 +157,8 @@ TEST(Yaff, CodesWithoutAnEncodingStandAsTheyAre) {
       converted("0x48:\n" + h_glyph + "0xC9:\n" + h_glyph + "\n    shift-up: 0\n");
   EXPECT_EQ(made.notes.front(),
             "hand.yaff does not say which characters its glyphs show: code c gets its glyph c");
-  EXPECT_EQ(drawn(made.fnt, 0xC9), at_row(5, h_drawn));
-  EXPECT_EQ(drawn(made.fnt, 'H'), at_row(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 0xC9), drawn_at(5, h_drawn));
+  EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
 }
 
 // 8 x 12 cells keep their baseline row where a baseline may be, rows 2 to
@@ -197,7 +174,7 @@ TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
   EXPECT_EQ(kept.facts.ascent, 8);
   EXPECT_EQ(kept.notes.front(),
             "Baseline on row 7 (the source's own: its glyphs are 8 x 12 cells)");
-  EXPECT_EQ(drawn(kept.fnt, 'H'), at_row(3, h_drawn));
+  EXPECT_EQ(drawn_cell(kept.fnt, 'H'), drawn_at(3, h_drawn));
   // The size written with a blank is the same; other sizes keep no row.
   EXPECT_EQ(converted("cell-size: 8 12\nshift-up: -4\n" + cell).fnt, kept.fnt);
   EXPECT_EQ(converted("cell-size: 8x16\nshift-up: -4\n" + cell).notes.front(),
@@ -287,6 +264,9 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 7: a label must end its line: 0x41: @@"},
       {"an indented line after a value", "'H':\n" + h_glyph + "family: x\n  stray\n",
        "hand.yaff line 8: an indented line that belongs to no label or property"},
+      // A comment starts at the start of its line: one indented is no comment.
+      {"an indented line after a comment", "'H':\n" + h_glyph + "# a\n #stray\n",
+       "hand.yaff line 8: an indented line that belongs to no label or property"},
       {"rows indented unlike each other", "'H':\n    @@\n     @\n",
        "hand.yaff line 3: a glyph row indented unlike the row above it"},
       {"a shift that is no number", "shift-up: low\n'H':\n" + h_glyph,
@@ -356,6 +336,7 @@ TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
       {" Spaced ", "family: \" Spaced \"\n", " Spaced "},
       {"\"Quoted\"", "family: \"\"Quoted\"\"\n", "\"Quoted\""},
       {"Two\nLines\r", "family: \"Two\\x0aLines\\x0d\"\n", "Two\nLines\r"},
+      {"Unit\x1F", "family: \"Unit\\x1f\"\n", "Unit\x1F"},  // the last control below the space
       {"Caf\xE9 Mono", "family: \"Caf\\xe9 Mono\"\n", "Caf\xE9 Mono"},  // Latin-1, not UTF-8
       {"Caf\xC3\xA9", "family: Caf\xC3\xA9\n", "Caf\xC3\xA9"},          // UTF-8 stands
       {"Mono\t", "family: \"Mono\\x09\"\n", "Mono\t"},                  // a blank end
@@ -461,13 +442,7 @@ std::string repeated(const std::string& unit, std::size_t size) {
   return text;
 }
 
-class YaffRun : public ::testing::Test {
- protected:
-  kit::Scratch dir;
-  kit::Outcome run(std::vector<std::string> args) {
-    return kit::run({.program = FONTPREP, .args = std::move(args)}, dir.path());
-  }
-};
+class YaffRun : public FontprepRun {};
 
 // A dozen glyphs drawn by hand make a font of those, the rest blank; an
 // edited glyph changes that glyph alone; a failure writes no NAME.yaff.
@@ -491,9 +466,9 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
   const std::string before = *dir.read("hand.fnt"), after = *dir.read("edited.fnt");
   const Bytes before_bytes(before.begin(), before.end()), after_bytes(after.begin(), after.end());
   for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
-    std::vector<std::string> expected = drawn(before_bytes, code);
+    std::vector<std::string> expected = drawn_cell(before_bytes, code);
     if (code == 'E') expected[3] = ".......#";
-    EXPECT_EQ(drawn(after_bytes, code), expected) << code;
+    EXPECT_EQ(drawn_cell(after_bytes, code), expected) << code;
   }
 
   dir.write("again.yaff", "kept");

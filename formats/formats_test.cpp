@@ -51,6 +51,8 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"yaff with a value over several lines",
        "notice:\n  Drawn by hand.\n  Free to use.\nfamily: Mini\n'A':\n  @@\n", Format::yaff},
       {"yaff of a label and rows", "'A':\n    .@@.\n    @..@\n", Format::yaff},
+      {"yaff of a bare one-character label", "A:\n    .@\n", Format::yaff},
+      {"yaff of a one-digit decimal label", "7:\n    .@\n", Format::yaff},
       {"yaff of labels, a comment between, a grey row", "levels: 16\n0x41:\n# a\nu+0041:\n  0F70\n",
        Format::yaff},
       {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  0F\n", Format::yaff},
@@ -83,6 +85,8 @@ TEST(Formats, TextThatIsNoFontIsNone) {
       {"a markdown page: prose with a colon", "# The kit\n\nSmall programs: its glyph file\n"},
       {"a password file: key-like fields", "root:x:0:0:root:/root:/bin/bash\nbin:x:2:2::/:\n"},
       {"a label over prose", "Notes:\n    remember the milk\n"},
+      // A line of prose ends the search before any glyph after it.
+      {"prose with a colon before a glyph", "Dear reader: hello\n'A':\n    @@\n"},
       {"a label over nothing", "Notes:\n\nmore text\n"},
       {"other properties alone", "colour: red\nshape: round\n"},
       {"yaff's own properties alone", "family: Mini\nencoding: CP437\n"},

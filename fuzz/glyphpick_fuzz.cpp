@@ -1,4 +1,4 @@
-// Feeds arbitrary fonts and character lists through glyphpick's font module
+// Feeds arbitrary fonts and character lists through glyphpick's record cutter
 // and checks what every run must give, whatever the font. An input is one
 // byte n, then a character list of n bytes (fewer where the input ends),
 // then the font.
@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "font.h"
+#include "fnt_layout.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ void check(bool holds) {
 
 // The records of the listed bytes, one after another, as glyphpick writes
 // them, and whether each byte has a glyph, as its report says.
-std::vector<std::uint8_t> records(const font::Font& font, font::Bytes list,
+std::vector<std::uint8_t> records(const fnt::RecordCutter& font, fnt::Bytes list,
                                   std::vector<bool>& has_glyph) {
   std::vector<std::uint8_t> bytes;
   for (const std::uint8_t c : list) {
-    const font::Record record = font.record(c);
+    const fnt::Record record = font.record(c);
     bytes.insert(bytes.end(), record.begin(), record.end());
     has_glyph.push_back(font.glyph_offset(c).has_value());
   }
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::span<const std::uint8_t> input(data, size);
   const std::size_t list_length = std::min<std::size_t>(input[0], size - 1);
-  const font::Bytes list = input.subspan(1, list_length);
+  const fnt::Bytes list = input.subspan(1, list_length);
   // glyphpick reads no more of a font than its reach.
-  const font::Bytes rest = input.subspan(1 + list_length);
-  const font::Bytes bytes = rest.first(std::min(rest.size(), font::reach));
+  const fnt::Bytes rest = input.subspan(1 + list_length);
+  const fnt::Bytes bytes = rest.first(std::min(rest.size(), fnt::reach));
 
   std::vector<bool> has_glyph;
-  const std::vector<std::uint8_t> written = records(font::Font(bytes), list, has_glyph);
+  const std::vector<std::uint8_t> written = records(fnt::RecordCutter(bytes), list, has_glyph);
   // One record per listed byte, all zero where the report says there is no glyph.
   check(written.size() == list.size() * glyph_file::record_size);
   for (std::size_t n = 0; n < list.size(); ++n) {
@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The same font and list always give the same bytes.
   std::vector<bool> again;
-  check(records(font::Font(bytes), list, again) == written && again == has_glyph);
+  check(records(fnt::RecordCutter(bytes), list, again) == written && again == has_glyph);
   return 0;
 }

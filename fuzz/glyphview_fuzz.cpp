@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fnt.h"
-#include "font.h"
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
@@ -24,16 +23,16 @@ void check(bool holds) {
 
 // Draws the sheet's cells as picture rows at `scale`; the cells it gave.
 std::size_t paint(sheet::Sheet& sheet, std::uint64_t cells, int scale) {
-  const picture::Layout layout(sheet.kind(), cells, scale);
-  check(layout.width == layout.left + 16 * layout.cell_width() + 1);
-  std::vector<std::uint8_t> pixels(layout.width);
+  const picture::Geometry geometry(sheet.kind(), cells, scale);
+  check(geometry.width == geometry.left + 16 * geometry.cell_width() + 1);
+  std::vector<std::uint8_t> pixels(geometry.width);
   std::array<sheet::Cell, picture::glyphs_per_row> row{};
   std::size_t given = 0, count = 0;
-  for (std::uint64_t glyph_row = 0; glyph_row < layout.rows; ++glyph_row) {
+  for (std::uint64_t glyph_row = 0; glyph_row < geometry.rows; ++glyph_row) {
     count = sheet.next(row);
     given += count;
-    for (std::uint64_t line = 0; line < layout.cell_height(); ++line) {
-      picture::paint_row(layout, layout.top + glyph_row * layout.cell_height() + line,
+    for (std::uint64_t line = 0; line < geometry.cell_height(); ++line) {
+      picture::paint_row(geometry, geometry.top + glyph_row * geometry.cell_height() + line,
                          std::span(row).first(count), pixels);
       check(std::ranges::all_of(pixels, [](std::uint8_t c) { return c <= picture::grid; }));
     }
@@ -65,16 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(glyphs);
   }
   // As a font: 224 cells, whatever the bytes, and glyphpick's records.
-  const auto font_bytes = file.first(std::min(file.size(), font::reach));
+  const auto font_bytes = file.first(std::min(file.size(), fnt::reach));
   sheet::Sheet font(font_bytes);
   check(paint(font, sheet::font_cells, 2) == sheet::font_cells);
   sheet::Sheet again(font_bytes);
   std::array<sheet::Cell, 224> cells;
   check(again.next(cells) == 224);
-  const font::Font cut(font_bytes);
+  const fnt::RecordCutter cut(font_bytes);
   for (unsigned n = 0; n < 224; ++n)
     check(cells[n].rows == cut.record(static_cast<std::uint8_t>(32 + n)) && cells[n].filled == 12);
-  (void)fnt::check(file);
+  // The bytes glyphpick reads are all the checks need.
+  check(fnt::check(file) == fnt::check(font_bytes, file.size()));
   std::fclose(null);
   return 0;
 }

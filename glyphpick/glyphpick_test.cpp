@@ -222,11 +222,9 @@ TEST_F(Glyphpick, FailuresBeforeWritingLeaveTheGlyphFileAsItWas) {
   }
 }
 
-// A font that opens but cannot be read, a folder say, reads as an empty
-// font, as one that ends at once: no glyph for any byte.
-// A font that opens but cannot be read fails the run before any record is
-// written: a glyph file that was there keeps every byte, and one that was
-// not is left empty, as the open made it.
+// A font that opens but cannot be read, a folder say, fails the run before
+// any record is written: a glyph file that was there keeps every byte, and
+// one that was not is left empty, as the open made it.
 class UnreadableFont : public Glyphpick {
  protected:
   void expect_failure_keeps_the_glyph_file(const std::function<kit::Outcome()>& run) {
@@ -311,8 +309,11 @@ TEST_F(Glyphpick, UnwritableGlyphFileFails) {
   std::filesystem::create_directory(dir / "vexol.fon");
   EXPECT_EQ(pick(), (kit::Outcome{.err = "A\nFailed to open output file\n", .status = 1}));
 
+  // A glyph file on a full disk: a device node of the test's own.
   std::filesystem::remove(dir / "vexol.fon");
-  std::filesystem::create_symlink("/dev/full", dir / "vexol.fon");
+  if (const std::string why = kit::make_device_nodes(dir / "null", dir / "full"); !why.empty())
+    GTEST_SKIP() << why;
+  std::filesystem::create_symlink("full", dir / "vexol.fon");
   EXPECT_EQ(pick(), (kit::Outcome{.out = "A,65,0545/0545\n",
                                   .err = "A\nFirst:32, Last:255\nFailed to write output file\n",
                                   .status = 1}));

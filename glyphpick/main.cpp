@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fnt_layout.h"
 #include "font.h"
 #include "glyph_file.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char* argv[]) {
   }
 
   // Static, not on the stack: a small stack limit must not end the run.
-  static std::array<std::uint8_t, font::reach> font_buffer;
+  static std::array<std::uint8_t, fnt::reach> font_buffer;
   const font::Read font_bytes = font::read_up_to(font_file, font_buffer);
   close(font_file);
   // The font is read whole before any record is written: a font that cannot
@@ -97,7 +98,7 @@ int main(int argc, char* argv[]) {
     close(glyph_file);
     fail("Failed to read input file\n");
   }
-  const font::Font font(font_bytes.bytes);
+  const fnt::RecordCutter font(font_bytes.bytes);
   std::fprintf(stderr, "First:%d, Last:%d\n", font.range().first, font.range().last);
 
   static std::array<std::uint8_t, glyph_file::list_capacity * glyph_file::record_size> records;

@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "font_builder.h"
+#include "glyphpick_records.h"
 #include "run.h"
 #ifdef KIT_PNG
 #include <png.h>
@@ -26,19 +30,24 @@ using namespace std::string_literals;
 
 // Bit order and row order: a diagonal from the top left, then a full row.
 const std::string diagonal = "\x80\x40\x20\x10\x08\x04\x02\x01\xFF\x00\x81\x00"s;
-const std::string diagonal_rows =
-    "#.......\n"
-    ".#......\n"
-    "..#.....\n"
-    "...#....\n"
-    "....#...\n"
-    ".....#..\n"
-    "......#.\n"
-    ".......#\n"
-    "########\n"
-    "........\n"
-    "#......#\n"
-    "........\n";
+const std::array<std::string, 12> diagonal_lines = {
+    "#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..",
+    "......#.", ".......#", "########", "........", "#......#", "........",
+};
+
+// The diagonal's twelve text lines as a record drawn alone shows them, or as
+// a partial one of its first `filled` rows does, the others blank; a partial
+// record of its first `beside` rows beside it.
+std::string diagonal_text(std::size_t filled = 12, std::size_t beside = 0) {
+  std::string text;
+  for (std::size_t row = 0; row < diagonal_lines.size(); ++row) {
+    if (row < filled) text += diagonal_lines[row];
+    if (row < beside) text += "  " + diagonal_lines[row];
+    text += '\n';
+  }
+  return text;
+}
+const std::string diagonal_rows = diagonal_text();
 
 class Glyphview : public ::testing::Test {
  protected:
@@ -113,19 +122,7 @@ TEST_F(Glyphview, PutsEightGlyphsInARowAndBlankLinesBetweenRows) {
 
 TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
   dir.write("vexol.fon", diagonal + diagonal.substr(0, 3));
-  EXPECT_EQ(view(), (kit::Outcome{.out = "0         1\n"
-                                         "#.......  #.......\n"
-                                         ".#......  .#......\n"
-                                         "..#.....  ..#.....\n"
-                                         "...#....\n"
-                                         "....#...\n"
-                                         ".....#..\n"
-                                         "......#.\n"
-                                         ".......#\n"
-                                         "########\n"
-                                         "........\n"
-                                         "#......#\n"
-                                         "........\n",
+  EXPECT_EQ(view(), (kit::Outcome{.out = "0         1\n" + diagonal_text(12, 3),
                                   .err = "vexol.fon: the last record has only 3 of its 12 bytes\n",
                                   .status = 0}));
 }
@@ -133,16 +130,15 @@ TEST_F(Glyphview, ShowsAPartialLastRecordAndSaysSo) {
 TEST_F(Glyphview, PartialRecordsOfAnyLength) {
   std::string nine;
   for (int n = 0; n < 9; ++n) nine += diagonal;
-  const std::string eleven_blank_lines(11, '\n');
   struct Case {
     std::size_t length;
     std::string out_end;  // how the drawing ends
   };
   const Case cases[] = {
-      {1, "0\n#.......\n" + eleven_blank_lines},
-      {5, "0\n#.......\n.#......\n..#.....\n...#....\n....#...\n" + std::string(7, '\n')},
+      {1, "0\n" + diagonal_text(1)},
+      {5, "0\n" + diagonal_text(5)},
       // Eight whole records in the first row of glyphs, one byte of a ninth.
-      {97, "........\n\n8\n#.......\n" + eleven_blank_lines},
+      {97, "........\n\n8\n" + diagonal_text(1)},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.length);
@@ -300,9 +296,14 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
     EXPECT_EQ(drawn.err, test.warning);
     EXPECT_EQ(drawn.status, 0);
     EXPECT_EQ(dir.read("vexol.fon"), std::nullopt);
-    // The same as glyphpick's records of every code, labelled by the list.
+    // The records of every code, cut here from the layout's description,
+    // are the ones glyphpick writes, and drawn as the font is, labelled by
+    // the list.
+    const std::string cut_here = kit::glyphpick_records(test.font);
     dir.write("vfon.txt", codes);
     ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"font"}}, dir.path()).status, 0);
+    EXPECT_EQ(dir.read("vexol.fon"), cut_here);
+    dir.write("vexol.fon", cut_here);
     const kit::Outcome records = view();
     EXPECT_EQ(records.status, 0);
     EXPECT_EQ(drawn.out, records.out);
@@ -314,6 +315,20 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
             "cut.fnt: the last record has only 8 of its 12 bytes\n"
             "")
       << "drawn as a glyph file";
+  // A font longer than glyphpick reads is told by its own size, as
+  // fontprep --check tells it: here a sparse one of 20000000 bytes.
+  std::string long_font = kit::build(numbered);
+  const std::uint32_t long_size = 20000000;
+  for (std::size_t n = 0; n < 4; ++n) long_font[2 + n] = static_cast<char>(long_size >> (8 * n));
+  dir.write("long.fnt", long_font);
+  std::filesystem::resize_file(dir / "long.fnt", long_size);
+  const kit::Outcome long_drawn = view({"long.fnt"});
+  EXPECT_EQ(
+      long_drawn.err,
+      "long.fnt: glyphpick reads this font wrong: Longer than 64 KiB (20000000 bytes): 16-bit "
+      "glyph offsets cannot reach past that\n");
+  dir.write("plain.fnt", kit::build(numbered));
+  EXPECT_EQ(long_drawn.out, view({"plain.fnt"}).out);
 }
 
 // A font of a format fontprep reads, named, is said in one line with the
@@ -332,6 +347,9 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "a TrueType font"},
       {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
       {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
+      // Told as fontprep tells it, by a glyph within its first 64 KiB.
+      {"a yaff font whose first glyph ends its first 64 KiB", "far.yaff",
+       "family: x\n" + std::string((64 << 10) - 22, '\n') + "'A':\n    @@\n", "a yaff text font"},
       {"a .hex font", "x.hex", "0041:" + std::string(32, '0') + "\n", "a Unifont .hex font"},
   };
   for (const auto& test : cases) {
@@ -409,6 +427,11 @@ TEST_F(Glyphview, ReadsStandardInputAsAFile) {
     EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = test.input}, dir.path()),
               from_file);
   }
+  // As fontprep reads a source, 64 MiB at most.
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = std::string((64 << 20) + 1, 'x')},
+               dir.path()),
+      (kit::Outcome{.err = "standard input holds more than 64 MiB\n", .status = 1}));
 }
 
 // A name of no file is the name of a font, as glyphpick takes it; with no
@@ -444,6 +467,25 @@ TEST_F(Glyphview, WritesNoPictureToATerminal) {
   close(terminal);
 }
 #endif
+
+// The help goes to a terminal a line at a time: a line that does not reach
+// it fails the run, though the lines after it and the last flush go through.
+TEST_F(Glyphview, AHelpLineLostOnATerminalFailsTheRun) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string name = ptsname(terminal);
+  EXPECT_EQ(kit::run({.program = GLYPHVIEW,
+                      .args = {"--help"},
+                      .stdout_path = name,
+                      .failing_read_path = name,
+                      .failing_calls = "write"},
+                     dir.path()),
+            (kit::Outcome{.err = "Failed to write standard output\n", .status = 1}));
+  close(terminal);
+}
 
 // Records past the character list are drawn, and a note says which are left
 // from an earlier, longer run.
@@ -518,16 +560,25 @@ std::vector<std::vector<std::string>> glyphs_of(const std::string& text) {
   return glyphs;
 }
 
-// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
-// square of `scale`, 16 cells to a row inside a grid one pixel wide.
-void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
-  constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
-  const auto glyphs = glyphs_of(text);
-  // The grid's top left corner: its first line, then the first grid pixel in it.
+constexpr std::uint8_t paper = 255, ink = 0, grid = 176;
+
+struct Corner {
+  std::size_t left, top;
+};
+// The grid's top left corner: its first line, then the first grid pixel in it.
+Corner grid_corner(const Picture& picture) {
   std::size_t top = 0;
   while (top < picture.height && picture.at(picture.width - 1, top) != grid) ++top;
   std::size_t left = 0;
   while (left < picture.width && picture.at(left, top + 1) != grid) ++left;
+  return {left, top};
+}
+
+// The picture shows the text sheet's glyphs pixel for pixel, each pixel a
+// square of `scale`, 16 cells to a row inside a grid one pixel wide.
+void expect_picture_of(const Picture& picture, const std::string& text, int scale) {
+  const auto glyphs = glyphs_of(text);
+  const auto [left, top] = grid_corner(picture);
   const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
   ASSERT_EQ(picture.width, left + 16 * cell_width + 1);
   ASSERT_EQ(picture.height, top + (glyphs.size() + 15) / 16 * cell_height + 1);
@@ -550,6 +601,93 @@ void expect_picture_of(const Picture& picture, const std::string& text, int scal
     EXPECT_EQ(picture.at(left + 1, y), grid) << y;
 }
 
+// The headers' digits, 3 pixels wide and 5 high, top row first.
+const std::map<char, std::array<std::string, 5>> digit_shapes = {
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"###", "..#", "###", "#..", "###"}}, {'3', {"###", "..#", "###", "..#", "###"}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "###", "..#", "###"}},
+    {'6', {"###", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", "..#", "..#", "..#"}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "###"}},
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+    {'E', {"###", "#..", "###", "#..", "###"}}, {'F', {"###", "#..", "###", "#..", "#.."}},
+};
+
+// `number` as a header draws it: its digits a column apart, each pixel a
+// square of `size`, a line a row.
+std::string drawn_number(const std::string& number, std::size_t size) {
+  std::string drawing;
+  for (std::size_t row = 0; row < 5; ++row) {
+    std::string line;
+    for (std::size_t n = 0; n < number.size(); ++n) {
+      if (n > 0) line += std::string(size, '.');
+      for (const char pixel : digit_shapes.at(number[n])[row]) line += std::string(size, pixel);
+    }
+    for (std::size_t copy = 0; copy < size; ++copy) drawing += line + "\n";
+  }
+  return drawing;
+}
+
+// The ink in the box from (left, top) up to (right, bottom) of the picture,
+// cut to the least box that holds it, drawn as drawn_number() draws.
+std::string ink_in(const Picture& picture, std::size_t left, std::size_t top, std::size_t right,
+                   std::size_t bottom) {
+  std::size_t x0 = right, y0 = bottom, x1 = left, y1 = top;
+  for (std::size_t y = top; y < bottom; ++y)
+    for (std::size_t x = left; x < right; ++x)
+      if (picture.at(x, y) == ink)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+        y1 = std::max(y1, y + 1);
+  std::string drawing;
+  for (std::size_t y = y0; y < y1; ++y) {
+    for (std::size_t x = x0; x < x1; ++x) drawing += picture.at(x, y) == ink ? '#' : '.';
+    drawing += '\n';
+  }
+  return drawing;
+}
+
+// A font's picture has the low hexadecimal digit of the codes above each
+// column and the high one beside each row; a glyph file's, the number of
+// each row's first record beside it. A digit's pixel is half a glyph pixel,
+// one at least.
+TEST_F(Glyphview, PictureHeadersNameTheCodesAndTheRecords) {
+  std::string records;
+  for (int n = 0; n < 37; ++n) records += diagonal;
+  dir.write("glyphs.fon", records);
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  constexpr char hex[] = "0123456789ABCDEF";
+  for (const int scale : {1, 4}) {
+    SCOPED_TRACE(scale);
+    const std::size_t size = scale == 1 ? 1 : 2;
+    const std::size_t cell_width = 8 * scale + 1, cell_height = 12 * scale + 1;
+    ASSERT_EQ(view({"--png", "font.png", "--scale", std::to_string(scale), "font.fnt"}).status, 0);
+    const std::optional<Picture> font = read_png(dir / "font.png");
+    ASSERT_TRUE(font);
+    const Corner font_grid = grid_corner(*font);
+    for (std::size_t column = 0; column < 16; ++column)
+      EXPECT_EQ(ink_in(*font, font_grid.left + column * cell_width, 0,
+                       font_grid.left + (column + 1) * cell_width, font_grid.top),
+                drawn_number(std::string(1, hex[column]), size))
+          << "column " << column;
+    for (std::size_t row = 0; row < 14; ++row)
+      EXPECT_EQ(ink_in(*font, 0, font_grid.top + row * cell_height, font_grid.left,
+                       font_grid.top + (row + 1) * cell_height),
+                drawn_number(std::string(1, hex[2 + row]), size))
+          << "row " << row;
+
+    ASSERT_EQ(view({"--png", "glyphs.png", "--scale", std::to_string(scale), "glyphs.fon"}).status,
+              0);
+    const std::optional<Picture> glyphs = read_png(dir / "glyphs.png");
+    ASSERT_TRUE(glyphs);
+    const Corner glyphs_grid = grid_corner(*glyphs);
+    EXPECT_EQ(glyphs_grid.top, 0u) << "no header above the columns";
+    for (std::size_t row = 0; row < 3; ++row)
+      EXPECT_EQ(ink_in(*glyphs, 0, row * cell_height, glyphs_grid.left, (row + 1) * cell_height),
+                drawn_number(std::to_string(16 * row), size))
+          << "row " << row;
+  }
+}
+
 TEST_F(Glyphview, PicturesShowWhatTheTextShows) {
   std::string file;
   for (int n = 0; n < 37; ++n) file += diagonal.substr(n % 12) + diagonal.substr(0, n % 12);
@@ -570,6 +708,41 @@ TEST_F(Glyphview, PicturesShowWhatTheTextShows) {
   const kit::Outcome piped = view({"--png=-", "font.fnt"});
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, dir.read("sheet.png"));
+  // Two bits a pixel, of a palette (colour type 3) of paper white, ink black
+  // and the grid's grey, and no more colours: the palette chunk follows the
+  // header chunk.
+  ASSERT_GT(piped.out.size(), 51u);
+  EXPECT_EQ(piped.out.substr(24, 2), "\x02\x03"s);
+  EXPECT_EQ(piped.out.substr(33, 17), "\0\0\0\x09PLTE\xFF\xFF\xFF\0\0\0\xB0\xB0\xB0"s);
+}
+
+// A glyph file's row headers are as wide as the number beside its last
+// row needs, the widest: that number starts two digit pixels (half a glyph
+// pixel, one at least) from the picture's left edge, whatever its digits.
+TEST_F(Glyphview, RowHeadersAreAsWideAsTheLastNumber) {
+  const struct {
+    std::size_t records;
+    const char* last_number;  // beside the last row
+  } cases[] = {
+      {16, "0"}, {17, "16"}, {112, "96"}, {161, "160"}, {1024, "1008"},
+  };
+  for (const auto& test : cases)
+    for (const int scale : {1, 4}) {
+      SCOPED_TRACE(test.last_number + " at scale "s + std::to_string(scale));
+      dir.write("glyphs.fon", std::string(test.records * 12, '\0'));
+      ASSERT_EQ(view({"--png", "glyphs.png", "--scale", std::to_string(scale), "glyphs.fon"}),
+                (kit::Outcome{.status = 0}));
+      const std::optional<Picture> picture = read_png(dir / "glyphs.png");
+      ASSERT_TRUE(picture);
+      constexpr std::uint8_t ink = 0, grid = 176;
+      std::size_t grid_left = 0;  // the grid's top line starts where the headers end
+      while (grid_left < picture->width && picture->at(grid_left, 0) != grid) ++grid_left;
+      std::size_t first_ink = grid_left;
+      for (std::size_t y = 0; y < picture->height; ++y)
+        for (std::size_t x = 0; x < grid_left; ++x)
+          if (picture->at(x, y) == ink) first_ink = std::min(first_ink, x);
+      EXPECT_EQ(first_ink, scale == 1 ? 2u : 4u);
+    }
 }
 
 // A picture is written whole or not at all.
@@ -595,6 +768,8 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
 #ifndef __SANITIZE_ADDRESS__
   memory_limit = {{RLIMIT_AS, 1 << 28}};
 #endif
+  // A full disk is a device node of the test's own, where one can be made.
+  const std::string no_devices = kit::make_device_nodes(dir / "null", dir / "full");
   struct Case {
     const char* what;
     kit::Command command;
@@ -612,7 +787,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
        {.args = {"--png", "folder"}},
        {.err = "Failed to write folder: Is a directory\n", .status = 1}},
       {"a full disk, on standard output",
-       {.args = {"--png", "-"}, .stdout_path = "/dev/full"},
+       {.args = {"--png", "-"}, .stdout_path = (dir / "full").string()},
        {.err = "Failed to write standard output\n", .status = 1}},
       {"past a file size limit",
        {.args = {"--png", "old.png", "--scale", "8"}, .limits = {{RLIMIT_FSIZE, 4096}}},
@@ -625,6 +800,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
         .status = 1}},
   };
   for (const Case& test : cases) {
+    if (test.command.stdout_path && !no_devices.empty()) continue;
     SCOPED_TRACE(test.what);
     kit::Command command = test.command;
     command.program = GLYPHVIEW;
@@ -634,6 +810,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
       EXPECT_FALSE(entry.path().filename().string().find(".png.") != std::string::npos)
           << entry.path();
   }
+  if (!no_devices.empty()) GTEST_SKIP() << "the full disk: " << no_devices;
 }
 // A picture goes into a FIFO or a device as it stands, which stays what it
 // is; a link is followed and the file it names replaced; any name a file
@@ -771,6 +948,26 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
   EXPECT_EQ(
       view({"--png", "/dev/fd/99", "font.fnt"}),
       (kit::Outcome{.err = "Failed to write /dev/fd/99: Bad file descriptor\n", .status = 1}));
+
+  // Another process's descriptor, one glyphview does not have, names the
+  // file it is open on, which is written as it stands.
+  const int held = open((dir / "held.png").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  const std::string other = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(held);
+  EXPECT_EQ(view({"--png", other, "font.fnt"}), (kit::Outcome{.status = 0}));
+  close(held);
+  EXPECT_EQ(dir.read("held.png"), picture);
+
+  // Run as process 1, as the first program of a container is, glyphview
+  // still knows its own descriptors by their names.
+  if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no PID namespace can be made here: unshare of util-linux, run as root, makes "
+                    "one";
+  EXPECT_EQ(kit::run({.program = "/usr/bin/unshare",
+                      .args = {"--pid", "--fork", "--mount-proc", GLYPHVIEW, "--png", "/dev/stdout",
+                               "font.fnt"}},
+                     dir.path()),
+            (kit::Outcome{.out = picture, .status = 0}));
 }
 
 // A picture that cannot be written says why; an interrupt while it is

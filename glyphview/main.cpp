@@ -19,7 +19,6 @@
 
 #include "bytes.h"
 #include "fnt.h"
-#include "font.h"
 #include "formats.h"
 #include "glyph_file.h"
 #include "io.h"
@@ -113,11 +112,8 @@ bool is_font(std::span<const std::uint8_t> head, std::uint64_t size) {
   return header && header->file_size == size;
 }
 
-// Glyph offsets are 16 bits in a 2.0 font; a few MiB hold all that the
-// checks read of a larger one.
-constexpr std::size_t font_reach = 16 << 20;
-
-// The bytes of the font `file` holds, if it is an FNT 2.0 or 3.0 font.
+// The first bytes of the font `file` holds, all that glyphpick and the
+// checks read of it, if it is an FNT 2.0 or 3.0 font.
 std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct stat& status) {
   if (!S_ISREG(status.st_mode) || status.st_size < static_cast<off_t>(fnt::header_size_2))
     return std::nullopt;
@@ -125,7 +121,7 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
   if (pread(fileno(file), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
       !is_font(head, static_cast<std::uint64_t>(status.st_size)))
     return std::nullopt;
-  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, font_reach));
+  std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, fnt::reach));
   std::size_t got = 0;
   while (got < font.size()) {
     const ssize_t part =
@@ -136,9 +132,6 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
   if (got < font.size()) return std::nullopt;
   return font;
 }
-
-// The most of standard input read, as fontprep reads of a font.
-constexpr std::size_t input_limit = 64 << 20;
 
 // The bytes a file of glyph records starts with, enough to tell a font of
 // another format by.
@@ -185,10 +178,10 @@ std::string file_named(const char* operand) {
   return operand;
 }
 
-// Says on standard error, in one line, why glyphpick would read the font
-// wrong, if it would.
-void warn_of_problems(const char* name, std::span<const std::uint8_t> font) {
-  const std::vector<std::string> problems = fnt::check(font);
+// Says on standard error, in one line, why glyphpick would read the font of
+// `size` bytes wrong, if it would; `font` holds its first bytes.
+void warn_of_problems(const char* name, std::span<const std::uint8_t> font, std::uint64_t size) {
+  const std::vector<std::string> problems = fnt::check(font, size);
   if (problems.empty()) return;
   std::string line = std::string(name) + ": glyphpick reads this font wrong:";
   for (std::size_t n = 0; n < problems.size(); ++n) line += (n == 0 ? " " : "; ") + problems[n];
@@ -207,7 +200,7 @@ bool picture_is_shown_file(const char* path, const struct stat& shown) {
 }
 
 struct Painter {
-  const picture::Layout& layout;
+  const picture::Geometry& geometry;
   sheet::Sheet& sheet;
   std::array<sheet::Cell, picture::glyphs_per_row> cells{};
   std::size_t count = 0;
@@ -215,16 +208,16 @@ struct Painter {
 
   static void row(void* context, std::uint32_t y, std::uint8_t* pixels) {
     Painter& painter = *static_cast<Painter*>(context);
-    const picture::Layout& layout = painter.layout;
-    if (y >= layout.top) {
-      const std::uint64_t glyph_row = (y - layout.top) / layout.cell_height();
-      if (glyph_row != painter.loaded && glyph_row < layout.rows) {
+    const picture::Geometry& geometry = painter.geometry;
+    if (y >= geometry.top) {
+      const std::uint64_t glyph_row = (y - geometry.top) / geometry.cell_height();
+      if (glyph_row != painter.loaded && glyph_row < geometry.rows) {
         painter.count = painter.sheet.next(painter.cells);
         painter.loaded = glyph_row;
       }
     }
-    picture::paint_row(layout, y, std::span(painter.cells).first(painter.count),
-                       std::span(pixels, layout.width));
+    picture::paint_row(geometry, y, std::span(painter.cells).first(painter.count),
+                       std::span(pixels, geometry.width));
   }
 };
 
@@ -232,17 +225,17 @@ struct Painter {
 // "-" is standard output.
 void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std::string& path,
                   const char* name) {
-  const picture::Layout layout(sheet.kind(), cells, scale);
-  if (layout.height > picture::tallest) {
+  const picture::Geometry geometry(sheet.kind(), cells, scale);
+  if (geometry.height > picture::tallest) {
     std::fprintf(stderr,
                  "%s: the picture would be %llu pixels high, more than %llu (a smaller "
                  "--scale helps)\n",
-                 name, static_cast<unsigned long long>(layout.height),
+                 name, static_cast<unsigned long long>(geometry.height),
                  static_cast<unsigned long long>(picture::tallest));
     std::exit(1);
   }
-  std::vector<std::uint8_t> row(layout.width);
-  Painter painter{layout, sheet};
+  std::vector<std::uint8_t> row(geometry.width);
+  Painter painter{geometry, sheet};
   const bool to_standard_output = path == "-";
   // Standard output fails as it does for every program of the kit.
   const auto failed = [&](const std::string& reason) {
@@ -252,8 +245,8 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   };
   util::Output out = to_standard_output ? util::Output() : util::Output(path);
   if (out.error() != 0) failed(std::strerror(out.error()));
-  const char* failure = png_file::write(out, static_cast<std::uint32_t>(layout.width),
-                                        static_cast<std::uint32_t>(layout.height), Painter::row,
+  const char* failure = png_file::write(out, static_cast<std::uint32_t>(geometry.width),
+                                        static_cast<std::uint32_t>(geometry.height), Painter::row,
                                         &painter, row.data());
   if (sheet.read_failed() || failure != nullptr) out.discard();
   if (sheet.read_failed())
@@ -299,9 +292,10 @@ int main(int argc, char* argv[]) {
   // Standard input is read whole, and then read as a file is.
   std::vector<std::uint8_t> input;
   if (from_input) {
-    util::FileBytes read = util::read_operand(util::standard_input, input_limit);
+    util::FileBytes read = util::read_operand(util::standard_input, util::whole_file_limit);
     if (read.error != 0) fail("Failed to read glyph file " + std::string(name), read.error);
-    if (read.too_long) fail(std::string(name) + " holds more than 64 MiB");
+    if (read.too_long)
+      fail(std::string(name) + " holds more than " + util::whole_file_limit_text());
     input = std::move(read.bytes);
   }
   const File file(from_input ? fmemopen(input.data(), input.size(), "rb")
@@ -332,11 +326,9 @@ int main(int argc, char* argv[]) {
   if (!from_input)
     font = read_font(file.get(), status);
   else if (is_font(input, input.size()))
-    font.emplace(input.begin(), input.begin() + std::min(input.size(), font_reach));
-  if (font) warn_of_problems(name, *font);
-  sheet::Sheet sheet =
-      font ? sheet::Sheet(std::span(*font).first(std::min(font->size(), font::reach)))
-           : sheet::Sheet(file.get(), list);
+    font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
+  if (font) warn_of_problems(name, *font, static_cast<std::uint64_t>(status.st_size));
+  sheet::Sheet sheet = font ? sheet::Sheet(*font) : sheet::Sheet(file.get(), list);
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG

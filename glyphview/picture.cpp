@@ -26,9 +26,9 @@ std::size_t decimal_digits(std::uint64_t number) {
 
 // Paints the digits of `number` in base `base`, right-aligned to column
 // `right`, on row `line` of the digits (0 the top), into `pixels`.
-void paint_number(const Layout& layout, std::uint64_t number, unsigned base, std::size_t right,
+void paint_number(const Geometry& geometry, std::uint64_t number, unsigned base, std::size_t right,
                   int line, std::span<std::uint8_t> pixels) {
-  const int d = layout.digit;
+  const int d = geometry.digit;
   const int digit_row = line / d;
   if (line < 0 || digit_row >= digit_rows) return;
   std::size_t x = right;
@@ -45,7 +45,7 @@ void paint_number(const Layout& layout, std::uint64_t number, unsigned base, std
 
 }  // namespace
 
-Layout::Layout(sheet::Kind kind, std::uint64_t cells, int scale)
+Geometry::Geometry(sheet::Kind kind, std::uint64_t cells, int scale)
     : kind(kind),
       rows((cells + glyphs_per_row - 1) / glyphs_per_row),
       scale(scale),
@@ -58,46 +58,46 @@ Layout::Layout(sheet::Kind kind, std::uint64_t cells, int scale)
   height = top + rows * cell_height() + 1;
 }
 
-void paint_row(const Layout& layout, std::uint64_t y, std::span<const sheet::Cell> cells,
+void paint_row(const Geometry& geometry, std::uint64_t y, std::span<const sheet::Cell> cells,
                std::span<std::uint8_t> pixels) {
   std::ranges::fill(pixels, paper);
-  const int d = layout.digit;
-  if (y < layout.top) {
+  const int d = geometry.digit;
+  if (y < geometry.top) {
     // The low digit of the codes above each column.
     for (std::size_t column = 0; column < glyphs_per_row; ++column) {
-      const std::size_t centre = layout.left + column * layout.cell_width() + 1 +
-                                 (layout.cell_width() - 1 + digit_columns * d) / 2;
-      paint_number(layout, column, 16, centre, static_cast<int>(y) - 2 * d, pixels);
+      const std::size_t centre = geometry.left + column * geometry.cell_width() + 1 +
+                                 (geometry.cell_width() - 1 + digit_columns * d) / 2;
+      paint_number(geometry, column, 16, centre, static_cast<int>(y) - 2 * d, pixels);
     }
     return;
   }
-  const std::uint64_t within = y - layout.top;
-  const std::uint64_t glyph_row = within / layout.cell_height();
-  const std::size_t line = static_cast<std::size_t>(within % layout.cell_height());
+  const std::uint64_t within = y - geometry.top;
+  const std::uint64_t glyph_row = within / geometry.cell_height();
+  const std::size_t line = static_cast<std::size_t>(within % geometry.cell_height());
   for (std::size_t column = 0; column <= glyphs_per_row; ++column)
-    pixels[layout.left + column * layout.cell_width()] = grid;
+    pixels[geometry.left + column * geometry.cell_width()] = grid;
   if (line == 0) {
-    std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(layout.left), pixels.end(), grid);
+    std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(geometry.left), pixels.end(), grid);
     return;
   }
   // The row's header, centred on its glyphs' height: the codes' high digit
   // for a font, the first record's number for a glyph file.
   const int header_line = static_cast<int>(line - 1) -
-                          (static_cast<int>(layout.cell_height() - 1) - digit_rows * d) / 2;
+                          (static_cast<int>(geometry.cell_height() - 1) - digit_rows * d) / 2;
   const std::uint64_t first = glyph_row * glyphs_per_row;
-  if (layout.kind == sheet::Kind::font)
-    paint_number(layout, (sheet::first_font_code + first) >> 4, 16, layout.left - d, header_line,
+  if (geometry.kind == sheet::Kind::font)
+    paint_number(geometry, (fnt::first_code + first) >> 4, 16, geometry.left - d, header_line,
                  pixels);
   else
-    paint_number(layout, first, 10, layout.left - d, header_line, pixels);
-  const std::size_t row = (line - 1) / static_cast<std::size_t>(layout.scale);
+    paint_number(geometry, first, 10, geometry.left - d, header_line, pixels);
+  const std::size_t row = (line - 1) / static_cast<std::size_t>(geometry.scale);
   for (std::size_t n = 0; n < cells.size(); ++n) {
     if (row >= cells[n].filled) continue;
-    const std::size_t x0 = layout.left + n * layout.cell_width() + 1;
+    const std::size_t x0 = geometry.left + n * geometry.cell_width() + 1;
     for (std::size_t x = 0; x < 8; ++x)
       if (util::ink(std::span(&cells[n].rows[row], 1), x))
-        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(x0 + x * layout.scale),
-                    layout.scale, ink);
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(x0 + x * geometry.scale),
+                    geometry.scale, ink);
   }
 }
 

@@ -23,9 +23,10 @@ inline constexpr std::uint64_t tallest = 1000000;
 
 enum Colour : std::uint8_t { paper, ink, grid };
 
-// Where everything stands in a picture of `cells` glyphs.
-struct Layout {
-  Layout(sheet::Kind kind, std::uint64_t cells, int scale);
+// The picture's geometry: its size, and where its headers and cells stand,
+// for `cells` glyphs.
+struct Geometry {
+  Geometry(sheet::Kind kind, std::uint64_t cells, int scale);
 
   std::uint64_t width, height;
   sheet::Kind kind;
@@ -38,9 +39,9 @@ struct Layout {
   std::size_t cell_height() const { return 12 * static_cast<std::size_t>(scale) + 1; }
 };
 
-// Paints picture row `y` into `pixels` (layout.width of them, a colour each),
+// Paints picture row `y` into `pixels` (geometry.width of them, a colour each),
 // the glyphs of its row of glyphs being `cells`.
-void paint_row(const Layout& layout, std::uint64_t y, std::span<const sheet::Cell> cells,
+void paint_row(const Geometry& geometry, std::uint64_t y, std::span<const sheet::Cell> cells,
                std::span<std::uint8_t> pixels);
 
 }  // namespace picture

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "bytes.h"
-#include "font.h"
 
 namespace sheet {
 namespace {
@@ -26,11 +25,10 @@ std::size_t Sheet::next(std::span<Cell> cells) {
   if (read_error_ != 0) return 0;
   std::size_t count = 0;
   if (kind_ == Kind::font) {
-    const font::Font font(font_);
+    const fnt::RecordCutter font(font_);
     for (; count < cells.size() && drawn_ < font_cells; ++count, ++drawn_) {
       Cell& cell = cells[count];
-      const auto code = static_cast<std::uint8_t>(first_font_code + drawn_);
-      cell.number = drawn_;
+      const auto code = static_cast<std::uint8_t>(fnt::first_code + drawn_);
       cell.rows = font.record(code);
       cell.filled = glyph_file::record_size;
       label_byte(cell, code);
@@ -47,7 +45,6 @@ std::size_t Sheet::next(std::span<Cell> cells) {
   }
   for (std::size_t at = 0; at < got; at += glyph_file::record_size, ++count, ++drawn_) {
     Cell& cell = cells[count];
-    cell.number = drawn_;
     cell.filled = std::min(glyph_file::record_size, got - at);
     cell.rows = {};
     std::memcpy(cell.rows.data(), bytes.data() + at, cell.filled);

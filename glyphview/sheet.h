@@ -1,6 +1,6 @@
 // The sheet glyphview draws, worked out once for every way of drawing it:
 // the glyph records of a glyph file, each under its listed byte or its
-// number, or the 224 records glyphpick would cut from a font for codes 32 to
+// number, or the records glyphpick would cut from a font for codes 32 to
 // 255, each under its code.
 #ifndef GLYPHVIEW_SHEET_H
 #define GLYPHVIEW_SHEET_H
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <span>
 
+#include "fnt_layout.h"
 #include "glyph_file.h"
 
 namespace sheet {
@@ -21,7 +22,6 @@ using Rows = std::array<std::uint8_t, glyph_file::record_size>;
 // One glyph of the sheet: its record, of which a glyph file's last may be
 // partial, and its label.
 struct Cell {
-  std::size_t number;            // the record's number, counted from 0
   Rows rows{};                   // one byte a row, most significant bit leftmost
   std::size_t filled;            // rows the file holds, the others blank
   std::array<char, 24> label{};  // "A 65", "0xE9 233", "17"; NUL-terminated
@@ -65,9 +65,8 @@ class Sheet {
   std::size_t partial_ = 0;
 };
 
-// The codes a font's sheet shows.
-inline constexpr unsigned first_font_code = 32;
-inline constexpr unsigned font_cells = 256 - first_font_code;
+// The cells of a font's sheet, one a code from fnt::first_code up.
+inline constexpr unsigned font_cells = fnt::last_code - fnt::first_code + 1;
 
 }  // namespace sheet
 

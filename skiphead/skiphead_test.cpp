@@ -46,9 +46,18 @@ TEST(Skiphead, DropsTheFirst128Bytes) {
       // Every byte value, 0x0A, 0x0D, 0x1A and 0xFF among them, passes unchanged.
       {"all values", 1000, input.substr(128)},
   };
+  kit::Scratch dir;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
+    // Between pipes the kernel moves the bytes; between files skiphead
+    // reads and writes them.
     EXPECT_EQ(skip({.input = input.substr(0, test.length)}), copied(test.out));
+    dir.write("input", input.substr(0, test.length));
+    dir.write("output", "");
+    EXPECT_EQ(
+        skip({.stdin_path = (dir / "input").string(), .stdout_path = (dir / "output").string()}),
+        copied(""));
+    EXPECT_EQ(dir.read("output"), test.out);
   }
 }
 

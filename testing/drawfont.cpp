@@ -1,4 +1,4 @@
-// drawfont: turns a font drawing (see fnt.h) into an FNT 2.0 file.
+// drawfont: turns a font drawing (see font_builder.h) into an FNT 2.0 file.
 // Usage: drawfont < drawing > font.fnt
 #include <exception>
 #include <iostream>

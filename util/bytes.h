@@ -47,6 +47,11 @@ constexpr bool ink(Bytes row, std::size_t column) {
   return (row[column / 8] >> (7 - column % 8) & 1) != 0;
 }
 
+// Sets pixel `column` of such a row.
+constexpr void put_ink(std::span<std::uint8_t> row, std::size_t column) {
+  row[column / 8] |= static_cast<std::uint8_t>(0x80 >> column % 8);
+}
+
 constexpr bool starts_with(Bytes bytes, std::string_view magic) {
   if (bytes.size() < magic.size()) return false;
   for (std::size_t i = 0; i < magic.size(); ++i)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace util {
@@ -23,6 +24,14 @@ struct FileBytes {
 
 // The whole file `path`, unless it holds more than `limit` bytes.
 FileBytes read_file(const char* path, std::size_t limit);
+
+// The most of a file fontprep and glyphview read whole, standard input
+// among them; fontprep reads no more of a source once decompressed either.
+inline constexpr std::size_t whole_file_limit = 64 << 20;
+// The limit as a message says it: "64 MiB".
+inline std::string whole_file_limit_text() {
+  return std::to_string(whole_file_limit >> 20) + " MiB";
+}
 
 // The same for the operand of a program that reads a file: "-" is standard
 // input, read to its end.

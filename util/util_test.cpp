@@ -44,6 +44,10 @@ TEST(Bytes, InkMostSignificantBitLeftmostAcrossBytes) {
   std::string drawn;
   for (std::size_t column = 0; column < 16; ++column) drawn += util::ink(row, column) ? '#' : '.';
   EXPECT_EQ(drawn, "#......#.#......");
+  // Setting pixels makes the same row, leaving the others as they are.
+  Bytes set = {0x00, 0x00};
+  for (const std::size_t column : {0, 7, 9, 9}) util::put_ink(set, column);
+  EXPECT_EQ(set, row);
 }
 
 TEST(Bytes, ByteLabels) {
@@ -132,6 +136,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
        "b\xE2\x80\xA9",
        "a\\u2028b\\u2029", "a\\u2028b\\u2029"},
       {"bytes that are not UTF-8", "na\xFFme\x9B", "na\\xFFme\\x9B", "na\\xFFme\\x9B"},
+      {"a text of exactly 60 bytes, quoted whole", std::string(60, 'x'), std::string(60, 'x'),
+       std::string(60, 'x')},
       {"a long text, cut before a character", std::string(59, 'x') + "\xC3\xA9" + "tail",
        std::string(59, 'x') + "\xC3\xA9" + "tail", std::string(59, 'x') + "..."},
       {"a long text of controls: 60 bytes quoted", std::string(100, '\n'),
@@ -383,6 +389,15 @@ TEST_F(Outputs, AFailureLeavesTheFileAsItWas) {
   }  // never finished
   EXPECT_EQ(dir.read("old"), "an older file");
   EXPECT_EQ(names(), (std::vector<std::string>{"old"}));
+  {
+    // The name became a folder while the file was written: the renaming
+    // fails, and the temporary file goes.
+    util::Output output((dir / "new").string());
+    EXPECT_TRUE(output.write(bytes));
+    std::filesystem::create_directory(dir / "new");
+    EXPECT_EQ(output.finish(), EISDIR);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"new", "old"}));
 }
 
 // A signal that ends the run while the output is written removes the
