@@ -207,6 +207,9 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
       {"collection cut in its header", bytes_of("ttcf\0\1\0\0"s), "src is damaged: "},
+      // A collection of no fonts is read by FreeType, which finds it broken.
+      {"collection of no fonts", bytes_of("ttcf\0\1\0\0\0\0\0\0"s + std::string(64, '\0')),
+       "src is damaged: broken table"},
       // Its one font, at byte 16, is not even the start of one.
       {"collection of a font that is none",
        bytes_of("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10junk"s + std::string(512, '\0')),
