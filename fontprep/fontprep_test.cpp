@@ -446,6 +446,13 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
        "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
        "and "
        "10 more, and 20 outside columns 0 to 7 (use --fit or --crop)"},
+      // The first code with ink, alone, is ink enough for a font.
+      {"! alone, ten rows high",
+       {{'!', tall.rows, 0, 0}},
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: !: the glyphs span 10 rows, from the top of "
+       "! "
+       "to the bottom of ! (use --fit or --crop)"},
       // Every ASCII sign ten rows high: a few are named, and a count.
       {"many glyphs",
        many,
@@ -478,8 +485,14 @@ TEST(Prepare, FitChangesNothingThatFits) {
   }
   EXPECT_EQ(failure(source, {.crop = true, .fit = true}),
             "--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
-  // It chooses from at most 128 rows or columns: a glyph taller, or glyphs
-  // spread farther, are refused by name.
+  // It chooses from at most 128 rows or columns: a glyph 128 high or wide
+  // is taken, a taller one, or glyphs spread farther, are refused by name.
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, {'|', std::vector<std::string>(128, "#"), 0, 0}})),
+                    {.fit = true}),
+            "");
+  const std::vector<std::string> h = {"", "#...#", "#...#", "#####", "#...#", "#...#"};
+  EXPECT_EQ(failure(psf(2, 8, {{'H', h}, {'_', {std::string(128, '#')}}}, {}, 128), {.fit = true}),
+            "");
   const Drawn towering{'|', std::vector<std::string>(129, "#"), 0, 0};
   const Drawn high{'^', {"#"}, 0, 100}, low{'_', {"#"}, 0, -100};
   EXPECT_EQ(failure(bytes_of(bdf({letter_h, towering})), {.fit = true}),
