@@ -602,6 +602,11 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
        "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU (its "
        "program does not end)\n",
        "limit=0.5"},
+      // A limit of whole seconds and a part keeps both.
+      {"a limit of 1.25 s", longer_endless.bytes,
+       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 1.25 s of CPU (its "
+       "program does not end)\n",
+       "limit=1.25"},
       {"glyphs that cannot be drawn", undrawable.bytes,
        "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
   };
