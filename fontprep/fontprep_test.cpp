@@ -166,9 +166,14 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
     font.resize(32 + std::size_t{count} * 8);
     return font;
   };
+  // The console font with the header's field at `at` set to `value`.
+  const auto with_header = [&](std::size_t at, std::uint32_t value) {
+    Bytes font = console;
+    util::put_little_endian(font, at, 4, value);
+    return font;
+  };
   // Only the header says so: every byte of the count is read.
-  Bytes huge_count = console;
-  util::put_little_endian(huge_count, 16, 4, (1 << 24) + 1);
+  const Bytes huge_count = with_header(16, (1 << 24) + 1);
   Bytes psf1_512 = psf(1, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
   psf1_512[2] |= 0x01;  // 512 glyphs, the second 256 blank
   psf1_512.resize(psf1_512.size() + 256 * 8);
@@ -202,6 +207,9 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"TrueType cut short", bytes_of("\0\1\0\0 and more"s), "src is damaged: "},
       {"OpenType cut short", bytes_of("OTTO and more"), "src is damaged: "},
       {"collection cut in its header", bytes_of("ttcf\0\1\0\0"s), "src is damaged: "},
+      // A collection of no fonts is read by FreeType, which finds it broken.
+      {"collection of no fonts", bytes_of("ttcf\0\1\0\0\0\0\0\0"s + std::string(64, '\0')),
+       "src is damaged: broken table"},
       // Its one font, at byte 16, is not even the start of one.
       {"collection of a font that is none",
        bytes_of("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10junk"s + std::string(512, '\0')),
@@ -224,6 +232,13 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
       {"PSF2 of 2 to the 24th glyphs and 1", huge_count,
        "src is damaged: its glyph count is out of range"},
       {"PSF1 of 512 glyphs", psf1_512, ""},
+      // Glyph 'H' follows the 72 glyphs the header counts: it is no glyph.
+      {"PSF2 of 72 glyphs and more bytes", with_header(16, 'H'),
+       "src has no H to find its baseline from (use --baseline)"},
+      {"PSF2 header of 31 bytes", with_header(8, 31),
+       "src is damaged: its header size is out of range"},
+      {"PSF2 header past the end", with_header(8, static_cast<std::uint32_t>(console.size() + 1)),
+       "src is damaged: its header size is out of range"},
       // Glyphs up to 256 pixels across are taken, wider ones are not.
       {"PSF2 256 pixels wide", psf(2, 8, {}, {}, 256),
        "src has no H to find its baseline from (use --baseline)"},
@@ -365,6 +380,14 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
   const Drawn wide{0xE9, {"#########"}, 0, 0};
   std::vector<Drawn> many;
   for (int code = '!'; code <= '~'; ++code) many.push_back({code, tall.rows, 0, 0});
+  // `tall` glyphs from ! on, and 20 wide from a on: the wide ones are named
+  // while the line stays within 136 characters before the advice.
+  const auto tall_and_wide = [&](int tall_count) {
+    std::vector<Drawn> glyphs = {letter_h};
+    for (int code = '!'; code < '!' + tall_count; ++code) glyphs.push_back({code, tall.rows, 0, 0});
+    for (int code = 'a'; code < 'a' + 20; ++code) glyphs.push_back({code, wide.rows, 0, 0});
+    return glyphs;
+  };
   struct Case {
     const char* what;
     std::vector<Drawn> glyphs;
@@ -376,6 +399,11 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
       // one of them nearest row 9.
       {"descender under a given baseline",
        {letter_h, letter_g},
+       {.baseline = 10},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
+      // Blank rows in a glyph's box are no ink: g is the g above.
+      {"blank rows around a descender",
+       {letter_h, {'g', {"....", ".###", "#..#", ".###", "...#", "###.", "....", "...."}, 1, -4}},
        {.baseline = 10},
        "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
       // The baseline is chosen by the ASCII signs: H alone puts it on row 9,
@@ -405,6 +433,26 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
        {{'A', {"#"}, 0, 9}},
        {},
        "Glyphs would lose pixels outside rows 2 to 10: A (use --fit or --crop)"},
+      {"wide ones named within 136 characters",
+       tall_and_wide(21),
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
+       "and "
+       "1 more, and outside columns 0 to 7: a b c d e f g h i j k l m n o p q r s t (use --fit or "
+       "--crop)"},
+      {"wide ones counted past 136",
+       tall_and_wide(30),
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
+       "and "
+       "10 more, and 20 outside columns 0 to 7 (use --fit or --crop)"},
+      // The first code with ink, alone, is ink enough for a font.
+      {"! alone, ten rows high",
+       {{'!', tall.rows, 0, 0}},
+       {},
+       "Glyphs would lose pixels outside rows 2 to 10: !: the glyphs span 10 rows, from the top of "
+       "! "
+       "to the bottom of ! (use --fit or --crop)"},
       // Every ASCII sign ten rows high: a few are named, and a count.
       {"many glyphs",
        many,
@@ -437,8 +485,14 @@ TEST(Prepare, FitChangesNothingThatFits) {
   }
   EXPECT_EQ(failure(source, {.crop = true, .fit = true}),
             "--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
-  // It chooses from at most 128 rows or columns: a glyph taller, or glyphs
-  // spread farther, are refused by name.
+  // It chooses from at most 128 rows or columns: a glyph 128 high or wide
+  // is taken, a taller one, or glyphs spread farther, are refused by name.
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, {'|', std::vector<std::string>(128, "#"), 0, 0}})),
+                    {.fit = true}),
+            "");
+  const std::vector<std::string> h = {"", "#...#", "#...#", "#####", "#...#", "#...#"};
+  EXPECT_EQ(failure(psf(2, 8, {{'H', h}, {'_', {std::string(128, '#')}}}, {}, 128), {.fit = true}),
+            "");
   const Drawn towering{'|', std::vector<std::string>(129, "#"), 0, 0};
   const Drawn high{'^', {"#"}, 0, 100}, low{'_', {"#"}, 0, -100};
   EXPECT_EQ(failure(bytes_of(bdf({letter_h, towering})), {.fit = true}),
@@ -658,6 +712,13 @@ TEST(Prepare, ListsTheCodesLeftBlank) {
       "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8";
   EXPECT_TRUE(prepared.notes.at(1).starts_with(blanks)) << prepared.notes.at(1);
   EXPECT_EQ(prepared.notes.at(1).find(" H "), std::string::npos);
+  // The list is cut where the next code would take it past 160 characters.
+  const auto spaced = fontprep::convert(bytes_of(bdf({letter_h, {' ', {"."}, 0, 0}})), "src", {});
+  EXPECT_EQ(
+      spaced.notes.at(1),
+      "No glyph, left blank: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8 9 : ; < = > ? @ "
+      "A B C D E F G I J K L M N O P Q R S T U V W X Y Z [ \\ ] ^ _ ` a b c d e f g h i j k l "
+      "m n o p q and 142 more");
   for (int code = 32; code <= 255; ++code)
     if (code != 'H') {
       EXPECT_EQ(drawn_cell(prepared.fnt, code), blank_cell) << code;

@@ -398,6 +398,12 @@ struct TrueType {
     set_table("loca", new_loca.bytes);
     set_table("glyf", new_glyf);
   }
+  // Gives the font `times` / `per` as many units to its em: its glyphs are
+  // drawn that many times smaller at any size.
+  void scale_em(std::uint32_t times, std::uint32_t per) {
+    const std::size_t head = get(record("head") + 8, 4);
+    put(head + 18, 2, get(head + 18, 2) * times / per);
+  }
   // This font with its tables `by` bytes further on.
   std::string moved(std::uint32_t by) const {
     TrueType font = *this;
@@ -596,6 +602,11 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
        "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU (its "
        "program does not end)\n",
        "limit=0.5"},
+      // A limit of whole seconds and a part keeps both.
+      {"a limit of 1.25 s", longer_endless.bytes,
+       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 1.25 s of CPU (its "
+       "program does not end)\n",
+       "limit=1.25"},
       {"glyphs that cannot be drawn", undrawable.bytes,
        "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
   };
@@ -725,23 +736,30 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                             .status = 1}));
 }
 
-// An outline font that keeps every pixel at a size larger than those it
-// reads best at is drawn at that size with --fit as without it: here
-// Liberation Mono of twice the units to its em, its glyphs half as high at
-// any size.
-TEST(RealFonts, FitDrawsAnOutlineFontThatFitsAsItIs) {
+// An outline font is drawn at the largest size that keeps every pixel,
+// looked for from 32 pixels down to 4, and so with --fit where that size is
+// larger than the sizes it reads best at: here Liberation Mono of half the
+// units to its em, its glyphs twice as high at any size, which keeps every
+// pixel at 4 alone, and of twice the units, its glyphs half as high.
+TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
   if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
     GTEST_SKIP() << why;
-  TrueType halved{kit::slurp(liberation_mono)};
-  const std::size_t head = halved.get(halved.record("head") + 8, 4);
-  halved.put(head + 18, 2, 2 * halved.get(head + 18, 2));  // units per em
   kit::Scratch dir;
-  dir.write("halved.ttf", halved.bytes);
-  const kit::Outcome plain = fontprep(dir, {"halved.ttf", "plain"});
+  const auto write_scaled = [&](std::uint32_t times, std::uint32_t per) {
+    TrueType font{kit::slurp(liberation_mono)};
+    font.scale_em(times, per);
+    dir.write("scaled.ttf", font.bytes);
+  };
+  write_scaled(1, 2);
+  const kit::Outcome smallest = fontprep(dir, {"scaled.ttf", "smallest"});
+  ASSERT_EQ(smallest.status, 0) << smallest.err;
+  EXPECT_TRUE(smallest.err.starts_with("Drawn 4 pixels high\n")) << smallest.err;
+  write_scaled(2, 1);
+  const kit::Outcome plain = fontprep(dir, {"scaled.ttf", "plain"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   ASSERT_TRUE(plain.err.starts_with("Drawn ")) << plain.err;
   EXPECT_GT(std::atoi(plain.err.c_str() + 6), 12) << plain.err;
-  EXPECT_EQ(fontprep(dir, {"--fit", "halved.ttf", "fitted"}), plain);
+  EXPECT_EQ(fontprep(dir, {"--fit", "scaled.ttf", "fitted"}), plain);
   EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
 }
 
@@ -753,8 +771,7 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
   if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
     GTEST_SKIP() << why;
   TrueType scaled{kit::slurp(liberation_mono)};
-  const std::size_t head = scaled.get(scaled.record("head") + 8, 4);
-  scaled.put(head + 18, 2, scaled.get(head + 18, 2) * 3 / 2);  // units per em
+  scaled.scale_em(3, 2);
   kit::Scratch dir;
   dir.write("scaled.ttf", scaled.bytes);
   // The pairs of letters made alike and the glyphs left without ink that
@@ -883,20 +900,17 @@ TEST(RealFonts, FonFilesListTheirFonts) {
     EXPECT_STREQ(failure.what(),
                  "sserife.fon holds 3 fonts: there is no font 0 to pick with --strike");
   }
-  EXPECT_EQ(fontprep(dir, {"--check", sserife}),
-            (kit::Outcome{.out = sserife +
-                                 " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep "
-                                 "--strike N --fit " +
-                                 sserife + " NAME converts font N\n",
-                          .status = 1}));
-  // A .fon file of one font is advised on as that font is.
+  // --check says what each is: a .fon file of several fonts is converted
+  // font by font, one of one font as that font.
   const std::string vgafix = wine + "vgafix.fon";
-  EXPECT_EQ(fontprep(dir, {"--check", vgafix}),
-            (kit::Outcome{.out = vgafix +
-                                 " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep "
-                                 "--fit " +
-                                 vgafix + " NAME converts it\n",
-                          .status = 1}));
+  const std::pair<std::string, std::string> checked[] = {
+      {sserife, " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep --strike N --fit " +
+                    sserife + " NAME converts font N\n"},
+      {vgafix, " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep --fit " + vgafix +
+                   " NAME converts it\n"},
+  };
+  for (const auto& [file, said] : checked)
+    EXPECT_EQ(fontprep(dir, {"--check", file}), (kit::Outcome{.out = file + said, .status = 1}));
 }
 
 // An outline font at a size too large is told the largest that fits.
