@@ -906,6 +906,9 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   const std::pair<std::string, std::string> checked[] = {
       {sserife, " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep --strike N --fit " +
                     sserife + " NAME converts font N\n"},
+      // Two are several already.
+      {cvgasys, " is a .fon file holding 2 fonts, not an FNT 2.0 font: fontprep --strike N --fit " +
+                    cvgasys + " NAME converts font N\n"},
       {vgafix, " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep --fit " + vgafix +
                    " NAME converts it\n"},
   };
