@@ -217,6 +217,12 @@ TEST(Fit, ColumnsSignsAndTheBaseline) {
   EXPECT_EQ(result.wide, (std::vector<int>{'H', 'O'}));
   EXPECT_EQ(kept(result.cells['H' - 32]), full_h);
   EXPECT_EQ(kept(result.cells['O' - 32]), full_o);
+  // The same glyphs a column right of the pen keep the same columns.
+  Font shifted = font;
+  for (const int code : {'H', 'O'}) shifted.drawings[code - 32].left = 1;
+  const fontprep::fit::Result right = shifted.fit();
+  EXPECT_EQ(kept(right.cells['H' - 32]), full_h);
+  EXPECT_EQ(kept(right.cells['O' - 32]), full_o);
   EXPECT_EQ(kept(result.cells['E' - 32]), capital_e);
   EXPECT_TRUE(result.inkless.empty());
   EXPECT_NE(result.cells['_' - 32], fnt::Cell{});
