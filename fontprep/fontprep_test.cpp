@@ -1,5 +1,7 @@
 // Tests of fontprep's reading, mapping and fitting on small fonts made here,
 // and end-to-end tests of the real program.
+#include "fontprep_test.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include "font_builder.h"
 #include "prepare.h"
 #include "run.h"
-#include "fontprep_test.h"
 
 namespace {
 
@@ -1157,13 +1158,16 @@ TEST_F(Fontprep, EndsWhereAClosedDescriptorCannotBeHeld) {
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   dir.write("drawn.fnt", "earlier font");
   // Two descriptors at most: standard input, and one to hold standard
-  // output with; none is left for standard error.
+  // output with; none is left for standard error. AddressSanitizer needs
+  // descriptors of its own to start, so it cannot run under so low a limit.
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_EQ(kit::run({.program = FONTPREP,
                       .args = {"src.bdf", "drawn"},
                       .closed = {1, 2},
                       .limits = {{RLIMIT_NOFILE, 2}}},
                      dir.path()),
             (kit::Outcome{.status = 1}));
+#endif
   EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
 }
 
