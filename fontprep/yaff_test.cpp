@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fnt.h"
+#include "fontprep_test.h"
 #include "prepare.h"
 #include "run.h"
-#include "fontprep_test.h"
 
 namespace {
 
