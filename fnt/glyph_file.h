@@ -1,7 +1,7 @@
 // The glyph file and its character list: what glyphpick writes and what
 // glyphview and fontprep rely on, in one place so that all read them alike.
-#ifndef GLYPHPICK_GLYPH_FILE_H
-#define GLYPHPICK_GLYPH_FILE_H
+#ifndef FNT_GLYPH_FILE_H
+#define FNT_GLYPH_FILE_H
 
 #include <array>
 #include <cstddef>
