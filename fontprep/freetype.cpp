@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 
 #include "bytes.h"
 #include "codepage.h"
@@ -419,6 +420,34 @@ Face open_face(Library& library, Bytes bytes, long index, const std::string& nam
 
 std::string pixels(int height) { return std::to_string(height) + " px"; }
 
+// How many fonts a .fon file or a collection holds, as a collection's
+// header or else FreeType says, opening none of them; nullopt where FreeType
+// finds none.
+std::optional<long> fonts_held(Bytes bytes) {
+  if (const auto collection = read_collection(bytes)) return collection->fonts;
+  const Library library;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
+                         &face) != 0)
+    return std::nullopt;
+  const long count = face->num_faces;
+  FT_Done_Face(face);
+  return count;
+}
+
+// Whether any of the first listed_faces fonts of a source of `faces` opens:
+// a .fon file may hold vector fonts alone.
+bool any_face_opens(Library& library, Bytes bytes, long faces) {
+  for (long index = 0; index < std::min(faces, listed_faces); ++index) {
+    try {
+      open_face(library, bytes, index, "");
+      return true;
+    } catch (const Failure&) {
+    }
+  }
+  return false;
+}
+
 // Each face of a source of several, by its size or, for an outline font, its
 // style; where that leaves two alike, with its style, weight and character
 // set too.
@@ -426,7 +455,15 @@ std::vector<std::string> describe_faces(Library& library, Bytes bytes, long face
                                         const std::string& name) {
   std::vector<std::string> items, details;
   for (long index = 0; index < std::min(faces, listed_faces); ++index) {
-    const Face face = open_face(library, bytes, index, name);
+    std::optional<Face> opened;
+    try {
+      opened = open_face(library, bytes, index, name);
+    } catch (const Failure&) {
+      items.push_back("unreadable");
+      details.emplace_back();
+      continue;
+    }
+    const Face& face = *opened;
     const std::string style = face->style_name ? face->style_name : "?";
     const bool bitmap = face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face.get());
     items.push_back(bitmap ? pixels(face->available_sizes[0].height) : style);
@@ -454,11 +491,20 @@ std::vector<std::string> describe_faces(Library& library, Bytes bytes, long face
 std::pair<Face, long> pick_face(Library& library, Bytes bytes, const std::string& name,
                                 std::optional<int> strike) {
   // The first font says how many there are, unless a collection's header
-  // does; reading a large BDF twice would double the run.
-  Face face = open_face(library, bytes, 0, name);
-  const auto collection = read_collection(bytes);
-  const long faces = collection ? collection->fonts : face->num_faces;
-  if (faces == 1) return {std::move(face), faces};
+  // does; reading a large BDF twice would double the run. A first font of
+  // several that does not open leaves the others to pick.
+  std::optional<Face> first;
+  std::exception_ptr first_failure;
+  try {
+    first = open_face(library, bytes, 0, name);
+  } catch (const Failure&) {
+    first_failure = std::current_exception();
+  }
+  const long faces =
+      first && !read_collection(bytes) ? (*first)->num_faces : fonts_held(bytes).value_or(1);
+  if (!first && (faces == 1 || !any_face_opens(library, bytes, faces)))
+    std::rethrow_exception(first_failure);
+  if (faces == 1) return {std::move(*first), faces};
   if (!strike)
     throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name), faces);
   if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
@@ -531,26 +577,14 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
   return code_base;
 }
 
-// How many fonts FreeType finds in a .fon file or a collection, opening
-// none of them; nullopt where it finds none.
-std::optional<long> fonts_held(Bytes bytes) {
-  const Library library;
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1,
-                         &face) != 0)
-    return std::nullopt;
-  const long count = face->num_faces;
-  FT_Done_Face(face);
-  return count;
-}
-
 // A .fon file or a collection by how many fonts it holds.
 Description describe(Bytes bytes) {
   const std::optional<Format> format = formats::recognise(bytes);
   if (format != Format::fon && format != Format::collection)
     return {std::string(formats::name(*format))};
   const std::optional<long> count = fonts_held(bytes);
-  if (!count)
+  Library library;
+  if (!count || !any_face_opens(library, bytes, *count))
     return {format == Format::fon ? "a Windows program file holding no font fontprep reads"
                                   : "a damaged font collection",
             false};

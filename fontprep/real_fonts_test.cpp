@@ -495,6 +495,12 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // FreeType makes a Unicode map of the glyphs' names, where a font has them.
   mac.put(mac.get(mac.record("post") + 8, 4), 4, 0x00030000);
   symbol.remap({0, 3}, {4, 3}), symbol.remap({1, 0}, {4, 0}), symbol.remap({3, 1}, {3, 0});
+  // And one whose first map is the Macintosh one, on platform 4: the symbol
+  // map is read all the same. A map's record is its platform, encoding and
+  // offset, after the table's version and count.
+  TrueType symbol_last = symbol;
+  const std::size_t maps = symbol_last.get(symbol_last.record("cmap") + 8, 4) + 4;
+  symbol_last.put(maps + 4, 4, symbol_last.get(maps + 8 + 4, 4));
   // A symbol font as they are made: codes 32 to 255 at U+F020 to U+F0FF,
   // here the glyphs of the same Unicode characters.
   TrueType private_use = original, struck = original, struck_twice = original;
@@ -575,6 +581,11 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       // A symbol font's codes are its own, here those of Latin-1.
       {"symbol map only",
        symbol.bytes,
+       "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
+       "",
+       {0xA0, 0xFF}},
+      {"symbol map after a Macintosh one",
+       symbol_last.bytes,
        "made.ttf does not say which characters its glyphs show: code c gets its glyph c\n",
        "",
        {0xA0, 0xFF}},
@@ -734,6 +745,21 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
               (kit::Outcome{.err = "broken.ttc is damaged: its font " + std::string(font) +
                                    " is no TrueType or OpenType font\n",
                             .status = 1}));
+  // Such fonts are listed as unreadable, and a first one leaves the others
+  // to pick.
+  EXPECT_EQ(fontprep(dir, {"broken.ttc", "made"}),
+            (kit::Outcome{.err = "broken.ttc holds 3 fonts: 1 Regular, 2 unreadable, 3 unreadable; "
+                                 "without loss: 1 (pick one with --strike)\n",
+                          .status = 1}));
+  TrueType first_broken{original.collection(2, original)};
+  first_broken.put(12, 4, 0xFFFFFF00);
+  dir.write("first_broken.ttc", first_broken.bytes);
+  EXPECT_EQ(fontprep(dir, {"--check", "first_broken.ttc"}),
+            (kit::Outcome{.out = "first_broken.ttc is a font collection holding 2 fonts, not an "
+                                 "FNT 2.0 font: fontprep --strike N --fit first_broken.ttc NAME "
+                                 "converts font N\n",
+                          .status = 1}));
+  EXPECT_EQ(picked("first_broken.ttc", "2"), original_fnt);
 }
 
 // An outline font is drawn at the largest size that keeps every pixel,
@@ -914,6 +940,45 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   };
   for (const auto& [file, said] : checked)
     EXPECT_EQ(fontprep(dir, {"--check", file}), (kit::Outcome{.out = file + said, .status = 1}));
+
+  // A first font that does not open leaves the others to count and to
+  // pick; where none opens, as of a .fon file of vector fonts, the file is
+  // refused. The FNT headers in sserife.fon are the font directory's
+  // copies, then the fonts themselves, as many.
+  const std::string whole = kit::slurp(sserife);
+  std::vector<std::size_t> headers;
+  for (std::size_t at = 0; (at = whole.find(std::string("\0\3", 2), at)) != std::string::npos; ++at)
+    if (whole.compare(at + 6, 9, "Copyright") == 0) headers.push_back(at);
+  ASSERT_EQ(headers.size(), 6u);
+  std::string damaged = whole, vector = whole;
+  damaged[headers[3] + 1] = 1;  // version 1.0
+  for (std::size_t font = 3; font < 6; ++font) vector[headers[font] + 66] |= 1;
+  dir.write("damaged.fon", damaged);
+  dir.write("vector.fon", vector);
+  struct Case {
+    const char* file;
+    kit::Outcome checked, listed;
+  };
+  const Case cases[] = {
+      {"damaged.fon",
+       {.out = "damaged.fon is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep --strike "
+               "N --fit damaged.fon NAME converts font N\n",
+        .status = 1},
+       {.err = "damaged.fon holds 3 fonts: 1 unreadable, 2 16 px, 3 20 px; without loss: none "
+               "(pick one with --strike N --fit)\n",
+        .status = 1}},
+      {"vector.fon",
+       {.out = "vector.fon is a Windows program file holding no font fontprep reads\n",
+        .status = 1},
+       {.err = "vector.fon holds no font that fontprep reads (a vector font, perhaps)\n",
+        .status = 1}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.file);
+    EXPECT_EQ(fontprep(dir, {"--check", test.file}), test.checked);
+    EXPECT_EQ(fontprep(dir, {test.file, "made"}), test.listed);
+  }
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", "damaged.fon", "made"}).status, 0);
 }
 
 // An outline font at a size too large is told the largest that fits.
