@@ -145,6 +145,26 @@ std::optional<Cell> cell(Bytes font, int code) {
   return rows;
 }
 
+namespace {
+
+// How many characters of codes a problem lists before it counts the rest.
+constexpr std::size_t listed_width = 60;
+
+// " 32 33 34 and 190 more"
+std::string listed(const std::vector<unsigned>& codes) {
+  std::string text;
+  std::size_t shown = 0;
+  for (; shown < codes.size(); ++shown) {
+    const std::string code = " " + std::to_string(codes[shown]);
+    if (shown > 0 && text.size() + code.size() > listed_width) break;
+    text += code;
+  }
+  if (shown < codes.size()) text += " and " + std::to_string(codes.size() - shown) + " more";
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
   if (file_size < header_size_2)
     return {"It is too short for an FNT font: " + std::to_string(file_size) + " bytes"};
@@ -167,7 +187,7 @@ std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
     problems.push_back("Longer than " + std::to_string(offset_reach >> 10) + " KiB (" +
                        std::to_string(file_size) +
                        " bytes): 16-bit glyph offsets cannot reach past that");
-  std::string wide, outside;
+  std::vector<unsigned> wide, outside;
   bool inked = false;  // some glyph has a pixel in the rows glyphpick keeps
   for (unsigned code = header.first; code <= header.last; ++code) {
     const std::optional<Entry> found = entry(font, header, code - header.first);
@@ -175,17 +195,18 @@ std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
       problems.push_back("The character table ends past the end of the file");
       break;
     }
-    if (found->width > glyphpick_width) wide += " " + std::to_string(code);
+    if (found->width > glyphpick_width) wide.push_back(code);
     if (found->offset + rows_read > file_size) {
-      outside += " " + std::to_string(code);
+      outside.push_back(code);
       continue;
     }
     for (const std::size_t row : glyph_file::font_rows) inked |= font[found->offset + row] != 0;
   }
   if (!wide.empty())
     problems.push_back("Glyphs wider than " + std::to_string(glyphpick_width) + " pixels, codes" +
-                       wide);
-  if (!outside.empty()) problems.push_back("Glyph bytes past the end of the file, codes" + outside);
+                       listed(wide));
+  if (!outside.empty())
+    problems.push_back("Glyph bytes past the end of the file, codes" + listed(outside));
   if (!inked && outside.empty() && header.first <= header.last)
     problems.push_back("Every glyph is blank: glyphpick's records would all be zero");
   if (header.last < header.first)

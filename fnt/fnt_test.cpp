@@ -214,6 +214,19 @@ TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
        changed(96, 31),
        {"Last code 31 below the first: glyphpick's records would all be zero"}},
       {"wide glyph", changed(118 + 33 * 4, 9), {"Glyphs wider than 8 pixels, codes 65"}},
+      // Every code named would make a line of 900 characters: 60 of them
+      // are, and the rest counted.
+      {"every glyph wide and past the end",
+       [&] {
+         Bytes font = written;
+         for (std::size_t at = 118; at < 118 + 224 * 4; at += 4)
+           font[at] = 9, font[at + 2] = 0xF0, font[at + 3] = 0xFF;
+         return font;
+       }(),
+       {"Glyphs wider than 8 pixels, codes 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 "
+        "50 51 and 204 more",
+        "Glyph bytes past the end of the file, codes 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
+        "47 48 49 50 51 and 204 more"}},
       {"glyph past the end",
        changed(118 + 4 * 4 + 3, 0xFF),
        {"Glyph bytes past the end of the file, codes 36"}},
