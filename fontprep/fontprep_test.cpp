@@ -769,8 +769,8 @@ TEST_F(Fontprep, MakesAFontGlyphpickReadsRight) {
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   EXPECT_EQ(
       run({"src.bdf", "drawn"}),
-      (kit::Outcome{.err = "Baseline on row 8 (the source's own baseline; fontprep chose the "
-                           "row)\n"
+      (kit::Outcome{.err = "Baseline on row 8 (the source's own baseline, on the row fontprep "
+                           "chose)\n"
                            "No glyph, left blank: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 "
                            "4 5 6 7 8 9 : ; < = > ? @ A B C D E F G I J K L M N O P Q R S T U "
                            "V W X Y Z [ \\ ] ^ _ ` a b c d e f h i j k l m n o p and 143 more\n",
@@ -828,7 +828,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size "
       "PX] "
       "[--yaff] "
-      "SOURCE NAME | fontprep --check FONT\n";
+      "SOURCE NAME | fontprep --check [OPTION]... FONT\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -873,6 +873,9 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        {"--strike", "0", "src.bdf", "drawn"},
        "--strike takes a whole number from 1 to 65536, not 0\n"},
       {"--check of two fonts", {"--check", "a", "b"}, "--check takes one font\n" + usage},
+      {"--check --yaff",
+       {"--check", "--yaff", "a"},
+       "--check writes no font: it takes no --yaff\n" + usage},
       // After "--", what looks like an option is an operand.
       {"-- before an option-like name",
        {"--", "--bold", "drawn"},
@@ -920,6 +923,13 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"unknown code page",
        {"--codepage", "NOSUCH", "src.bdf", "drawn"},
        "Unknown code page NOSUCH\n"},
+      // A long one is quoted in part, and a control character as a code.
+      {"unknown code page of 100 bytes",
+       {"--codepage", std::string(99, 'x') + "\n", "src.bdf", "drawn"},
+       "Unknown code page " + std::string(60, 'x') + "...\n"},
+      {"unknown code page with a line feed",
+       {"--codepage", "A\nB", "src.bdf", "drawn"},
+       "Unknown code page A\\x0AB\n"},
       {"check of a missing font",
        {"--check", "none"},
        "Failed to open font none: No such file or directory\n"},
@@ -1029,6 +1039,52 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(run({"--check", test.font}), (kit::Outcome{.out = test.out, .status = test.status}));
+  }
+}
+
+// --check tries a conversion with the options given, and names them in the
+// command it gives; they change nothing in the checks of an FNT 2.0 font.
+TEST_F(Fontprep, CheckTriesTheOptionsGiven) {
+  dir.write("src.bdf", bdf({letter_h}));
+  ASSERT_EQ(run({"src.bdf", "ready"}).status, 0);
+  std::string tall = "'H':\n";
+  for (int row = 0; row < 14; ++row) tall += row == 7 ? "    @@@@@@@@\n" : "    @......@\n";
+  dir.write("tall.yaff", tall);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--crop", "ready"}, "ready.fnt is ready for glyphpick\n"},
+      // Where the options given convert it, --fit is not added.
+      {{"--codepage", "cp1251", "--baseline", "9", "src.bdf"},
+       "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep --codepage cp1251 --baseline 9 "
+       "src.bdf NAME converts it\n"},
+      // Where they do not, --fit is tried with them.
+      {{"--codepage=CP1250", "tall.yaff"},
+       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --codepage CP1250 --fit "
+       "tall.yaff NAME converts it\n"},
+      // Unless --fit or --crop is given.
+      {{"--crop", "tall.yaff"},
+       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --crop tall.yaff NAME "
+       "converts it\n"},
+      {{"--fit", "tall.yaff"},
+       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --fit tall.yaff NAME "
+       "converts it\n"},
+      {{"--codepage", "NOSUCH", "src.bdf"},
+       "src.bdf is an X11 BDF font, not an FNT 2.0 font, and fontprep cannot convert it: Unknown "
+       "code page NOSUCH\n"},
+      {{"--strike", "2", "src.bdf"},
+       "src.bdf is an X11 BDF font, not an FNT 2.0 font, and fontprep cannot convert it: src.bdf "
+       "holds 1 font: there is no font 2 to pick with --strike\n"},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> args = {"--check"};
+    args.insert(args.end(), test.args.begin(), test.args.end());
+    SCOPED_TRACE(args.back());
+    EXPECT_EQ(run(args),
+              (kit::Outcome{.out = test.out,
+                            .status = test.out.ends_with(" ready for glyphpick\n") ? 0 : 1}));
   }
 }
 
@@ -1327,7 +1383,7 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
        "inked.fnt.gz",
        gzip(inked_fnt3(1024, 1024)),
        {"--crop"},
-       "Baseline on row 9 (the source's own baseline; fontprep chose the row)\n",
+       "Baseline on row 9 (the source's own baseline, on the row fontprep chose)\n",
        0},
       // Its header would hold 65536 starts of fonts, and holds two.
       {"collection claiming more fonts than it holds",

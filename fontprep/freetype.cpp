@@ -364,7 +364,7 @@ class FreeTypeFont : public SourceFont {
     if (unhinted_.empty()) {
       const std::string refusal = name_ + " cannot draw its glyph " + hex_code(code) +
                                   ": its hinting takes more than " + seconds_text(budgets_.limit) +
-                                  " s of CPU (its program does not end)\n";
+                                  " s of CPU\n";
       const HintingLimit limit(budgets_.limit, refusal);
       const double start = cpu_seconds();
       const FT_Error error = FT_Load_Glyph(face_.get(), index, render);
@@ -374,7 +374,7 @@ class FreeTypeFont : public SourceFont {
       if (error == 0 && !slow && hinting_seconds_ <= budgets_.font) return;
       if (error == FT_Err_Out_Of_Memory) undrawable(code, error);
       const std::string glyph = "the hinting of glyph " + hex_code(code);
-      unhinted_ = slow ? glyph + " takes too long (its program does not end)"
+      unhinted_ = slow ? glyph + " takes more than " + seconds_text(budgets_.glyph) + " s of CPU"
                   : error != 0
                       ? glyph + " fails (" + freetype_reason(error) + ")"
                       : "the hinting of the glyphs takes more than " + seconds_text(budgets_.font) +
@@ -396,8 +396,10 @@ class FreeTypeFont : public SourceFont {
   const CpuBudgets budgets_ = cpu_budgets();
 };
 
-// Face `index` of a source; a font of a collection as a source of one.
-Face open_face(Library& library, Bytes bytes, long index, const std::string& name) {
+// Face `index` of a source, `one_of_several` fonts or not; a font of a
+// collection as a source of one.
+Face open_face(Library& library, Bytes bytes, long index, const std::string& name,
+               bool one_of_several = false) {
   FT_Open_Args args{};
   const auto collection = read_collection(bytes);
   if (collection) {
@@ -413,7 +415,10 @@ Face open_face(Library& library, Bytes bytes, long index, const std::string& nam
   if (error == FT_Err_Unknown_File_Format && collection)
     damaged(name, "its font " + std::to_string(index + 1) + " is no TrueType or OpenType font");
   if (error == FT_Err_Unknown_File_Format)
-    throw Failure(name + " holds no font that fontprep reads (a vector font, perhaps)");
+    throw Failure((one_of_several ? "font " + std::to_string(index + 1) + " of " + name +
+                                        " is no font that fontprep reads"
+                                  : name + " holds no font that fontprep reads") +
+                  " (a vector font, perhaps)");
   if (error != 0) unreadable(name, error);
   return Face(face);
 }
@@ -508,7 +513,7 @@ std::pair<Face, long> pick_face(Library& library, Bytes bytes, const std::string
   if (!strike)
     throw SeveralFonts(name, "fonts", describe_faces(library, bytes, faces, name), faces);
   if (*strike < 1 || *strike > faces) no_such_strike(name, faces, "font", *strike);
-  return {open_face(library, bytes, *strike - 1, name), faces};
+  return {open_face(library, bytes, *strike - 1, name, true), faces};
 }
 
 // Selects the bitmap strike --strike picks of a single font of several

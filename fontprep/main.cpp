@@ -33,11 +33,11 @@ namespace {
 constexpr char usage[] =
     "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX]"
     " [--yaff] SOURCE NAME"
-    " | fontprep --check FONT";
+    " | fontprep --check [OPTION]... FONT";
 
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
-    "       fontprep --check FONT\n"
+    "       fontprep --check [OPTION]... FONT\n"
     "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
     "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
     "\n"
@@ -49,7 +49,8 @@ constexpr char help[] =
     "  --size PX        draw an outline font PX pixels high (default: the largest that fits)\n"
     "  --yaff           write the font as NAME.yaff, text to fix glyphs in, to turn back\n"
     "                   into NAME.fnt with fontprep NAME.yaff NAME\n"
-    "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong\n"
+    "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong,\n"
+    "                   or how another font converts with the options given\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -111,17 +112,29 @@ std::string checked_file(const std::string& font) {
   return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : font;
 }
 
-// How the font in `bytes` converts, as --check advises: the command that
-// makes it, as it is or fitted, or why neither does.
+// The options of a conversion as given, and as they are typed again in the
+// command --check advises ("--codepage CP1251 ").
+struct Conversion {
+  fontprep::Options options;
+  std::string typed;
+  // Whether --fit may be added to what is given.
+  bool fits() const { return !options.fit && !options.crop; }
+};
+
+// How the font in `bytes` converts with the options given, as --check
+// advises: the command that makes it, as it is or fitted, or why neither
+// does.
 std::string conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                       const std::string& operand) {
+                       const std::string& operand, const Conversion& given) {
   std::string reason;
   for (const bool fitting : {false, true}) {
-    fontprep::Options options;
-    options.fit = fitting;
+    if (fitting && !given.fits()) break;
+    fontprep::Options options = given.options;
+    options.fit |= fitting;
     try {
       fontprep::convert(bytes, name, options);
-      return std::string(": fontprep ") + (fitting ? "--fit " : "") + operand + " NAME converts it";
+      return ": fontprep " + given.typed + (fitting ? "--fit " : "") + operand +
+             " NAME converts it";
     } catch (const fontprep::Failure& failure) {
       if (!fitting) reason = failure.what();
     } catch (const std::bad_alloc&) {
@@ -132,8 +145,9 @@ std::string conversion(const std::vector<std::uint8_t>& bytes, const std::string
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
-// glyphpick's records wrong, or what the file is if it is no FNT 2.0 font.
-int check(const std::string& font) {
+// glyphpick's records wrong, or what the file is if it is no FNT 2.0 font
+// and how it converts with the options given.
+int check(const std::string& font, const Conversion& given) {
   const std::string path = checked_file(font);
   const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
@@ -143,13 +157,14 @@ int check(const std::string& font) {
     const std::string operand = path == util::standard_input ? path : util::shell_word(path);
     if (!description.convertible)
       std::printf("%s is %s\n", name.c_str(), description.what.c_str());
-    else if (description.fonts > 1)
+    else if (description.fonts > 1 && !given.options.strike)
       std::printf(
-          "%s is %s, not an FNT 2.0 font: fontprep --strike N --fit %s NAME converts font N\n",
-          name.c_str(), description.what.c_str(), operand.c_str());
+          "%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts font N\n",
+          name.c_str(), description.what.c_str(), given.typed.c_str(), given.fits() ? "--fit " : "",
+          operand.c_str());
     else
       std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-                  conversion(bytes, name, operand).c_str());
+                  conversion(bytes, name, operand, given).c_str());
     flush_standard_output();
     return 1;
   }
@@ -206,11 +221,15 @@ int main(int argc, char* argv[]) {
   hold_standard_descriptors();
   // Past a file size limit a write fails, rather than the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  fontprep::Options options;
+  Conversion given;
+  fontprep::Options& options = given.options;
   bool checking = false;
   bool as_yaff = false;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
+    if (option >= codepage && option <= size)
+      given.typed += std::string("--") + options_table[option - codepage].name + " " +
+                     (optarg ? util::shell_word(optarg) + " " : "");
     switch (option) {
       case codepage:
         options.codepage = optarg;
@@ -258,7 +277,8 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> operands(argv + optind, argv + argc);
   if (checking) {
     if (operands.size() != 1) usage_error("--check takes one font");
-    return check(operands[0]);
+    if (as_yaff) usage_error("--check writes no font: it takes no --yaff");
+    return check(operands[0], given);
   }
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
   const std::string suffix = as_yaff ? ".yaff" : ".fnt";

@@ -19,6 +19,7 @@
 #include "fit.h"
 #include "fnt.h"
 #include "gzip.h"
+#include "utf8.h"
 
 namespace fontprep {
 namespace {
@@ -516,8 +517,8 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
   if (options.baseline) return row + " (--baseline)";
   if (font.baseline_row && *font.baseline_row == baseline)
     return row + " (the source's own: its glyphs are 8 x 12 cells)";
-  if (font.has_baseline) return row + " (the source's own baseline; fontprep chose the row)";
-  return row + " (under H: the source declares none; fontprep chose the row)";
+  if (font.has_baseline) return row + " (the source's own baseline, on the row fontprep chose)";
+  return row + " (under H, as the source declares none, on the row fontprep chose)";
 }
 
 }  // namespace
@@ -526,9 +527,9 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   if (options.fit && options.crop)
     throw Failure("--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
   const std::optional<Codepage> wanted = codepage(options.codepage);
-  if (!wanted) throw Failure("Unknown code page " + options.codepage);
+  if (!wanted) throw Failure("Unknown code page " + util::excerpt(options.codepage));
   if (!wanted->one_byte)
-    throw Failure(options.codepage +
+    throw Failure(util::excerpt(options.codepage) +
                   " is not a one-byte code page (iconv -l lists the code pages)");
   Prepared prepared;
   const Mapping mapped = source_codes(font, wanted->characters, name, prepared.notes);

@@ -599,8 +599,8 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       // The slow glyph's hinting 10 times the glyph's budget and a 16th of
       // the run's limit; each other glyph's a 25th of the budget at most.
       {"hinting that does not end", endless.bytes,
-       "Drawn without the font's hinting: the hinting of glyph 0x7E takes too long (its program "
-       "does not end)\n",
+       "Drawn without the font's hinting: the hinting of glyph 0x7E takes more than 0.05 s of "
+       "CPU\n",
        "glyph=0.05,font=5,limit=8"},
       // Each slow glyph's hinting a 45th of the glyph's budget, all of
       // theirs together 14 times the font's.
@@ -610,13 +610,11 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
        "glyph=2,font=0.3,limit=8"},
       // The glyph's hinting more than 20 times the limit.
       {"hinting that would run for seconds more", longer_endless.bytes,
-       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU (its "
-       "program does not end)\n",
+       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU\n",
        "limit=0.5"},
       // A limit of whole seconds and a part keeps both.
       {"a limit of 1.25 s", longer_endless.bytes,
-       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 1.25 s of CPU (its "
-       "program does not end)\n",
+       "made.ttf cannot draw its glyph 0x7E: its hinting takes more than 1.25 s of CPU\n",
        "limit=1.25"},
       {"glyphs that cannot be drawn", undrawable.bytes,
        "made.ttf cannot draw its glyph 0x21: invalid outline\n"},
@@ -979,6 +977,11 @@ TEST(RealFonts, FonFilesListTheirFonts) {
     EXPECT_EQ(fontprep(dir, {test.file, "made"}), test.listed);
   }
   EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", "damaged.fon", "made"}).status, 0);
+  EXPECT_EQ(
+      fontprep(dir, {"--strike", "1", "damaged.fon", "made"}),
+      (kit::Outcome{.err = "font 1 of damaged.fon is no font that fontprep reads (a vector font, "
+                           "perhaps)\n",
+                    .status = 1}));
 }
 
 // An outline font at a size too large is told the largest that fits.

@@ -178,12 +178,12 @@ TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
   // The size written with a blank is the same; other sizes keep no row.
   EXPECT_EQ(converted("cell-size: 8 12\nshift-up: -4\n" + cell).fnt, kept.fnt);
   EXPECT_EQ(converted("cell-size: 8x16\nshift-up: -4\n" + cell).notes.front(),
-            "Baseline on row 9 (the source's own baseline; fontprep chose the row)");
+            "Baseline on row 9 (the source's own baseline, on the row fontprep chose)");
   // With no shift-up the cells' bottom row, 11, would be the baseline.
   const fontprep::Prepared chosen = converted("cell-size: 8x12\n" + cell);
   EXPECT_EQ(chosen.facts.ascent, 11);
   EXPECT_EQ(chosen.notes.front(),
-            "Baseline on row 10 (the source's own baseline; fontprep chose the row)");
+            "Baseline on row 10 (the source's own baseline, on the row fontprep chose)");
 }
 
 // Grey glyphs, rows of level digits, are ink from half intensity up, as a
@@ -482,7 +482,7 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
       run({"--yaff", "hand.yaff", ""}).err,
       "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
       "NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
-      "fontprep --check FONT\n");
+      "fontprep --check [OPTION]... FONT\n");
 }
 
 // A source that names no family (a console font, a yaff without one) gives
