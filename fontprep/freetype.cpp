@@ -134,7 +134,7 @@ class CollectionFont {
     const CollectionFont& font = *static_cast<const CollectionFont*>(stream->descriptor.pointer);
     if (offset > font.bytes_.size()) return count == 0 ? 1 : 0;
     count = std::min<unsigned long>(count, font.bytes_.size() - offset);
-    std::copy_n(font.bytes_.begin() + static_cast<std::ptrdiff_t>(offset), count, buffer);
+    std::ranges::copy(font.bytes_.subspan(offset, count), buffer);
     for (unsigned long at = offset; at < std::min<unsigned long>(offset + count, header_size); ++at)
       buffer[at - offset] = font.header_[at];
     return count;

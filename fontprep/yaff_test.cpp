@@ -457,6 +457,10 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
 
   ASSERT_EQ(run({"--yaff", "hand.fnt", "again"}).status, 0);
   std::string text = *dir.read("again.yaff");
+  // A code the code page gives a character is labelled with both; one it
+  // gives none, by its code alone.
+  EXPECT_NE(text.find("\n0x80:\nu+20AC:\n    "), std::string::npos);
+  EXPECT_NE(text.find("\n0x81:\n    ........\n"), std::string::npos);
   // The E's row 3, blank above the letter, a dot inked at its right end.
   const std::size_t e = text.find("\n0x45:\nu+0045:\n") + 15 + 3 * 13;
   ASSERT_EQ(text.substr(e, 13), "    ........\n");
