@@ -91,7 +91,8 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
       "0x48:\n" +
       h_glyph + "u+0061, u+0300:\n" + glyph +  // a sequence of characters: no single code shows it
       "0x62, 0x63:\n" + glyph +                // a sequence of codes, the same
-      "'ff':\n" + glyph;
+      "'ff':\n" + glyph +                      // a sequence of characters, quoted
+      "u+10FFFF:\n" + glyph;                   // the last code point, in no code page
   const fontprep::Prepared made = converted(font);
   EXPECT_EQ(drawn_cell(made.fnt, 'I'), drawn_at(0, {}));
   for (const int code :
