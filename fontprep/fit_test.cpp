@@ -217,12 +217,16 @@ TEST(Fit, ColumnsSignsAndTheBaseline) {
   EXPECT_EQ(result.wide, (std::vector<int>{'H', 'O'}));
   EXPECT_EQ(kept(result.cells['H' - 32]), full_h);
   EXPECT_EQ(kept(result.cells['O' - 32]), full_o);
-  // The same glyphs a column right of the pen keep the same columns.
-  Font shifted = font;
-  for (const int code : {'H', 'O'}) shifted.drawings[code - 32].left = 1;
-  const fontprep::fit::Result right = shifted.fit();
-  EXPECT_EQ(kept(right.cells['H' - 32]), full_h);
-  EXPECT_EQ(kept(right.cells['O' - 32]), full_o);
+  // The same glyphs a column right of the pen, or left of it, keep the
+  // same columns.
+  for (const int left : {1, -1}) {
+    SCOPED_TRACE(left);
+    Font shifted = font;
+    for (const int code : {'H', 'O'}) shifted.drawings[code - 32].left = left;
+    const fontprep::fit::Result moved = shifted.fit();
+    EXPECT_EQ(kept(moved.cells['H' - 32]), full_h);
+    EXPECT_EQ(kept(moved.cells['O' - 32]), full_o);
+  }
   EXPECT_EQ(kept(result.cells['E' - 32]), capital_e);
   EXPECT_TRUE(result.inkless.empty());
   EXPECT_NE(result.cells['_' - 32], fnt::Cell{});
@@ -246,6 +250,16 @@ TEST(Fit, TheFirstCodeIsFittedAsAnyOther) {
   EXPECT_EQ(result.columns.size(), 8u);
   // Its one row stands on the baseline, its ends kept.
   EXPECT_EQ(kept(result.cells[0])[static_cast<std::size_t>(result.baseline - 2)], "#......#");
+}
+
+// A glyph of more than 64 columns, a line of two words, is narrowed as any
+// other: its ends kept, nothing between them.
+TEST(Fit, GlyphsWiderThan64ColumnsKeepTheirEnds) {
+  const Font font(
+      {{'-', drawn({"#" + std::string(68, '.') + "#"})}, {'I', drawn({"#", "#", "#"})}});
+  const fontprep::fit::Result result = font.fit();
+  EXPECT_EQ(kept(result.cells['-' - 32])[static_cast<std::size_t>(result.baseline - 2)],
+            "#......#");
 }
 
 // A long list of codes becomes its first few and a count, so that no note

@@ -1074,6 +1074,10 @@ TEST_F(Fontprep, CheckTriesTheOptionsGiven) {
       {{"--codepage", "NOSUCH", "src.bdf"},
        "src.bdf is an X11 BDF font, not an FNT 2.0 font, and fontprep cannot convert it: Unknown "
        "code page NOSUCH\n"},
+      // The one font of a source of one is font 1.
+      {{"--strike", "1", "src.bdf"},
+       "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep --strike 1 src.bdf NAME converts "
+       "it\n"},
       {{"--strike", "2", "src.bdf"},
        "src.bdf is an X11 BDF font, not an FNT 2.0 font, and fontprep cannot convert it: src.bdf "
        "holds 1 font: there is no font 2 to pick with --strike\n"},
