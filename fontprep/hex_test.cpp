@@ -49,12 +49,17 @@ const Drawing e_acute =
              blank16, ".@@@@@..........", ".@..............", ".@@@@...........",
              ".@..............", ".@@@@@..........", blank16, blank16});
 
+// #, its rows the digits A to F.
+const Drawing hash =
+    drawing({blank8, blank8, blank8, blank8, blank8, blank8, blank8, blank8, "@.@.@.@@", "@@..@@.@",
+             "@@@.@@@@", "@@@@@@@@", blank8, blank8, blank8, blank8});
+
 TEST(Hex, ReadsAsTheSameDrawingInYaffReads) {
-  const std::string hex =
-      "0048:" + h.hex + "\n0067:" + g.hex + "\r\n\n00C9:" + e_acute.hex + "\n0048:" + g.hex + "\n";
+  const std::string hex = "0048:" + h.hex + "\n0067:" + g.hex + "\r\n\n00C9:" + e_acute.hex +
+                          "\n0048:" + g.hex + "\n0023:" + hash.hex + "\n";
   // The bottom row two under the baseline; the first glyph of a code counts.
   const std::string yaff = "encoding: unicode\nshift-up: -2\n\nu+0048:\n" + h.yaff + "\nu+0067:\n" +
-                           g.yaff + "\nu+00C9:\n" + e_acute.yaff;
+                           g.yaff + "\nu+00C9:\n" + e_acute.yaff + "\nu+0023:\n" + hash.yaff;
   const fontprep::Prepared from_hex = converted(hex, "unifont.hex");
   const fontprep::Prepared from_yaff = converted(yaff, "unifont.yaff");
   EXPECT_EQ(from_hex.fnt, from_yaff.fnt);
