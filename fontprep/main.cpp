@@ -228,7 +228,8 @@ int main(int argc, char* argv[]) {
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option >= codepage && option <= size)
-      given.typed += std::string("--") + options_table[option - codepage].name + " " +
+      given.typed += std::string("--") +
+                     std::ranges::find(options_table, option, &option::val)->name + " " +
                      (optarg ? util::shell_word(optarg) + " " : "");
     switch (option) {
       case codepage:
