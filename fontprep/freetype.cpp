@@ -16,7 +16,6 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <exception>
 
@@ -24,6 +23,7 @@
 #include "codepage.h"
 #include "cpu.h"
 #include "fnt.h"
+#include "memory.h"
 #include "reader.h"
 
 namespace fontprep {
@@ -34,59 +34,6 @@ using Bytes = std::span<const std::uint8_t>;
 // A source of more fonts or sizes than this lists these and counts the
 // rest: a longer list would make too long a line to read.
 constexpr long listed_faces = 20;
-
-// The most memory FreeType is given to read one source.
-constexpr std::size_t freetype_memory = std::size_t{256} << 20;
-
-// FreeType's memory, within a budget: past it FreeType's calls fail as out
-// of memory, whatever a hostile font declares.
-class Memory {
- public:
-  Memory() : record_{.user = this, .alloc = allocate, .free = release, .realloc = reallocate} {}
-  Memory(const Memory&) = delete;
-  Memory& operator=(const Memory&) = delete;
-  FT_Memory get() { return &record_; }
-
- private:
-  // Each block starts with its size, since FreeType frees without giving it.
-  static constexpr std::size_t prefix = alignof(std::max_align_t);
-
-  static Memory& of(FT_Memory memory) { return *static_cast<Memory*>(memory->user); }
-  static std::size_t& size_of(void* block) {
-    return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - prefix);
-  }
-  bool take(long size) {
-    if (size < 0 || static_cast<std::size_t>(size) > freetype_memory - used_) return false;
-    used_ += static_cast<std::size_t>(size);
-    return true;
-  }
-  static void* allocate(FT_Memory memory, long size) {
-    if (!of(memory).take(size)) return nullptr;
-    char* start = static_cast<char*>(std::malloc(prefix + static_cast<std::size_t>(size)));
-    if (start == nullptr) {
-      of(memory).used_ -= static_cast<std::size_t>(size);
-      return nullptr;
-    }
-    *reinterpret_cast<std::size_t*>(start) = static_cast<std::size_t>(size);
-    return start + prefix;
-  }
-  static void release(FT_Memory memory, void* block) {
-    if (block == nullptr) return;
-    of(memory).used_ -= size_of(block);
-    std::free(static_cast<char*>(block) - prefix);
-  }
-  static void* reallocate(FT_Memory memory, long, long new_size, void* block) {
-    if (block == nullptr) return allocate(memory, new_size);
-    void* moved = allocate(memory, new_size);
-    if (moved == nullptr) return nullptr;
-    std::memcpy(moved, block, std::min(size_of(block), static_cast<std::size_t>(new_size)));
-    release(memory, block);
-    return moved;
-  }
-
-  FT_MemoryRec_ record_;
-  std::size_t used_ = 0;
-};
 
 // A font collection: "ttcf", a version, the count of its fonts and where
 // each starts, then the fonts.
