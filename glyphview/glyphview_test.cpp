@@ -252,6 +252,40 @@ TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {
   }
 }
 
+// A font is read at its start three times: for its format, its header and
+// the bytes glyphpick reads. Each read that fails fails the run, before
+// anything is drawn; a font that ends before the size it had is no font
+// drawn as records.
+TEST_F(Glyphview, AFontThatCannotBeReadIsNotDrawn) {
+  if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
+  dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
+  struct Case {
+    int failing;            // the read that fails
+    const char* with;       // and what it returns instead
+    const char* complaint;  // what glyphview says of it
+  };
+  const Case cases[] = {
+      {1, "error=EIO", "Input/output error"},
+      {2, "error=EIO", "Input/output error"},
+      {3, "error=EIO", "Input/output error"},
+      {3, "retval=0", "it changed as it was read"},  // the end, at every read from then on
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.failing) + " " + test.with);
+    const kit::Outcome outcome = kit::run({.program = GLYPHVIEW,
+                                           .args = {"font.fnt"},
+                                           .failing_read_path = (dir / "font.fnt").string(),
+                                           .failing_read = test.failing,
+                                           .failing_calls = "pread64",
+                                           .failing_with = test.with,
+                                           .failing_onwards = true},
+                                          dir.path());
+    EXPECT_EQ(outcome, (kit::Outcome{.err = "Failed to read glyph file font.fnt: " +
+                                            std::string(test.complaint) + "\n",
+                                     .status = 1}));
+  }
+}
+
 // A font is told from a glyph file by its header, and drawn as the records
 // glyphpick would cut from it for codes 32 to 255, each under its code,
 // without touching the glyph file.

@@ -112,24 +112,34 @@ bool is_font(std::span<const std::uint8_t> head, std::uint64_t size) {
   return header && header->file_size == size;
 }
 
+// Reads the first bytes of `file` into `bytes`, as many as it holds; a read
+// that fails ends the run.
+std::size_t read_start(std::FILE* file, std::span<std::uint8_t> bytes, const char* name) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t part =
+        pread(fileno(file), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (part < 0) fail("Failed to read glyph file " + std::string(name), errno);
+    if (part == 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  return got;
+}
+
 // The first bytes of the font `file` holds, all that glyphpick and the
 // checks read of it, if it is an FNT 2.0 or 3.0 font.
-std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct stat& status) {
+std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct stat& status,
+                                                   const char* name) {
   if (!S_ISREG(status.st_mode) || status.st_size < static_cast<off_t>(fnt::header_size_2))
     return std::nullopt;
   std::array<std::uint8_t, fnt::header_size_2> head;
-  if (pread(fileno(file), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+  if (read_start(file, head, name) < head.size() ||
       !is_font(head, static_cast<std::uint64_t>(status.st_size)))
     return std::nullopt;
+  // Its header gives the size fstat() found: a file that ends sooner changed.
   std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, fnt::reach));
-  std::size_t got = 0;
-  while (got < font.size()) {
-    const ssize_t part =
-        pread(fileno(file), font.data() + got, font.size() - got, static_cast<off_t>(got));
-    if (part <= 0) break;
-    got += static_cast<std::size_t>(part);
-  }
-  if (got < font.size()) return std::nullopt;
+  if (read_start(file, font, name) < font.size())
+    fail("Failed to read glyph file " + std::string(name) + ": it changed as it was read");
   return font;
 }
 
@@ -159,12 +169,11 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& n
 }
 
 // The first bytes of a regular file, for refuse_other_fonts().
-std::vector<std::uint8_t> head_of(std::FILE* file, const struct stat& status) {
+std::vector<std::uint8_t> head_of(std::FILE* file, const struct stat& status, const char* name) {
   std::vector<std::uint8_t> head;
   if (!S_ISREG(status.st_mode)) return head;
   head.resize(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), format_head));
-  const ssize_t got = pread(fileno(file), head.data(), head.size(), 0);
-  head.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  head.resize(read_start(file, head, name));
   return head;
 }
 
@@ -313,7 +322,7 @@ int main(int argc, char* argv[]) {
   }
   // glyphpick's own output is records, whatever its first bytes look like.
   if (named)
-    refuse_other_fonts(from_input ? input : head_of(file.get(), status), name, path.c_str());
+    refuse_other_fonts(from_input ? input : head_of(file.get(), status, name), name, path.c_str());
 
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
@@ -324,7 +333,7 @@ int main(int argc, char* argv[]) {
 
   std::optional<std::vector<std::uint8_t>> font;
   if (!from_input)
-    font = read_font(file.get(), status);
+    font = read_font(file.get(), status, name);
   else if (is_font(input, input.size()))
     font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
   if (font) warn_of_problems(name, *font, static_cast<std::uint64_t>(status.st_size));

@@ -218,8 +218,9 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   std::vector<std::string> words;
   if (command.failing_read_path) {
     const std::string& reads = command.failing_calls;
-    const std::string inject =
-        "inject=" + reads + ":error=EIO:when=" + std::to_string(command.failing_read);
+    const std::string inject = "inject=" + reads + ":" + command.failing_with +
+                               ":when=" + std::to_string(command.failing_read) +
+                               (command.failing_onwards ? "+" : "");
     // LeakSanitizer cannot work under ptrace, as strace runs the program.
     const char* const asan_options = std::getenv("ASAN_OPTIONS");
     const std::string no_leak_check =

@@ -47,10 +47,14 @@ struct Command {
   std::vector<int> closed{};                     // standard descriptors the child starts without
   std::vector<std::pair<int, rlim_t>> limits{};  // resource limits of the child (RLIMIT_...)
   // Through strace: the nth call of each of these system calls that reads a
-  // descriptor of this file fails with EIO.
+  // descriptor of this file fails with EIO, or instead returns what
+  // `failing_with` says in strace's words ("retval=0": the end of the file),
+  // that call alone or, `failing_onwards`, every later one too.
   std::optional<std::string> failing_read_path{};
   int failing_read = 1;
   std::string failing_calls = "read,splice,copy_file_range,sendfile";
+  std::string failing_with = "error=EIO";
+  bool failing_onwards = false;
 };
 
 struct Outcome {
