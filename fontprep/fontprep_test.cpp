@@ -319,6 +319,15 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
        drawn_at(10, {"#......."}),
        {"Pixels cropped: \" 1"}},
       {"baseline given", {letter_h}, {.baseline = 6}, 7, 'H', drawn_at(2, h)},
+      // Only the signs 33 to 126 decide it: rows 4 to 6 would keep more of
+      // the glyph at 127, drawn far below.
+      {"127 left out",
+       {letter_h, {'\x7F', {"#", "#", "#", "#", "#"}, 0, -6}},
+       {.crop = true},
+       10,
+       'H',
+       drawn_at(5, h),
+       {"Pixels cropped: 0x7F 5"}},
       {"cropped below",
        {letter_h, letter_g},
        {.baseline = 10, .crop = true},

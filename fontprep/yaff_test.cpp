@@ -199,9 +199,9 @@ TEST(Yaff, GreyGlyphsAreInkFromHalfIntensity) {
     std::string text;
     bool grey;
   } cases[] = {
-      // 8 of 16 is half; 7 is less.
+      // 8 of 16 is half; 7 is less; 9 and A more.
       {"16 levels",
-       "levels: 16\n'H':\n    8777F\n    f000f\n    FFFFF\n    F777F\n    F000F\n"
+       "levels: 16\n'H':\n    8777F\n    f000f\n    FFFFF\n    9777F\n    F000F\n"
        "'g':\n    0AF\n    B7F\n",
        true},
       {"4 levels",
@@ -352,6 +352,23 @@ TEST(Yaff, FamilyNamesReadBackAsTheyAre) {
         fontprep::write_yaff(cells, {.face = test.face, .codepage = "CP1252", .ascent = 10}, "x");
     EXPECT_NE(text.find("\n" + test.line), std::string::npos) << text;
     EXPECT_EQ(converted(text).facts.face, test.read);
+  }
+}
+
+// A quoted value written by hand reads its escapes as the writer writes
+// them, and a backslash that starts none as it stands.
+TEST(Yaff, QuotedValuesReadTheirEscapes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"("C:\\x41")", R"(C:\x41)"},  // an escaped backslash, then plain text
+      {R"("\x41\x4a")", "AJ"},        // hex digits of either case
+      {R"("\x4G")", R"(\x4G)"},       // a second digit that is none
+      {R"("\xG4")", R"(\xG4)"},       // a first digit that is none
+      {R"("\x4")", R"(\x4)"},         // one digit, at the end
+      {R"("a\b")", R"(a\b)"},         // another letter
+  };
+  for (const auto& [value, face] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(converted("family: " + value + "\n'H':\n" + h_glyph).facts.face, face);
   }
 }
 
