@@ -788,9 +788,11 @@ TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
 }
 
 // --fit draws an outline font at the first of the sizes it reads best at,
-// 10, 9, 11 and 12 pixels, that makes the fewest letters alike and leaves
-// the fewest glyphs without ink: here Liberation Mono of 1.5 times the units
-// to its em, on row 10, for which that is not the first.
+// 10, 9, 11 and 12 pixels, larger than the largest that loses nothing, that
+// makes the fewest letters alike and leaves the fewest glyphs without ink:
+// here Liberation Mono of 1.5 times the units to its em, for which that is
+// not the first. On row 10 every size loses pixels; on the row fontprep
+// chooses, 10 pixels lose none.
 TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
   if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
     GTEST_SKIP() << why;
@@ -819,22 +821,43 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
     }
     return count;
   };
-  std::optional<std::size_t> fewest;
-  int best_size = 0;
-  kit::Outcome best;
-  std::optional<std::string> best_font;
-  for (const int size : {10, 9, 11, 12}) {
-    const kit::Outcome sized = fontprep(
-        dir, {"--fit", "--baseline", "10", "--size", std::to_string(size), "scaled.ttf", "sized"});
-    ASSERT_EQ(sized.status, 0) << sized.err;
-    if (fewest && problems(sized.err) >= *fewest) continue;
-    fewest = problems(sized.err);
-    best_size = size, best = sized, best_font = dir.read("sized.fnt");
+  struct Case {
+    std::vector<std::string> options;
+    int lossless;  // the largest size that loses nothing, 0 for none
+    int best;
+  };
+  const Case cases[] = {
+      {{"--baseline", "10"}, 0, 9},
+      {{}, 10, 12},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.options));
+    const auto run = [&](std::vector<std::string> args, const std::string& name) {
+      args.insert(args.begin(), test.options.begin(), test.options.end());
+      args.insert(args.end(), {"scaled.ttf", name});
+      return fontprep(dir, args);
+    };
+    const std::string plain = run({}, "plain").err;
+    EXPECT_EQ(plain.starts_with("Drawn " + std::to_string(test.lossless) + " pixels high\n"),
+              test.lossless != 0)
+        << plain;
+    std::optional<std::size_t> fewest;
+    int best_size = 0;
+    kit::Outcome best;
+    std::optional<std::string> best_font;
+    for (const int size : {10, 9, 11, 12}) {
+      if (size <= test.lossless) continue;
+      const kit::Outcome sized = run({"--fit", "--size", std::to_string(size)}, "sized");
+      ASSERT_EQ(sized.status, 0) << sized.err;
+      if (fewest && problems(sized.err) >= *fewest) continue;
+      fewest = problems(sized.err);
+      best_size = size, best = sized, best_font = dir.read("sized.fnt");
+    }
+    EXPECT_EQ(best_size, test.best);
+    best.err = "Drawn " + std::to_string(best_size) + " pixels high\n" + best.err;
+    EXPECT_EQ(run({"--fit"}, "chosen"), best);
+    EXPECT_EQ(dir.read("chosen.fnt"), best_font);
   }
-  EXPECT_EQ(best_size, 9);
-  best.err = "Drawn " + std::to_string(best_size) + " pixels high\n" + best.err;
-  EXPECT_EQ(fontprep(dir, {"--fit", "--baseline", "10", "scaled.ttf", "chosen"}), best);
-  EXPECT_EQ(dir.read("chosen.fnt"), best_font);
 }
 
 // Through yaff and back, real fonts of every kind make the very font they
