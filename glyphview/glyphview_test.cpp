@@ -254,8 +254,8 @@ TEST_F(Glyphview, NothingIsDrawnAfterAReadError) {
 
 // A font is read at its start three times: for its format, its header and
 // the bytes glyphpick reads. Each read that fails fails the run, before
-// anything is drawn; a font that ends before the size it had is no font
-// drawn as records.
+// anything is drawn, and so does a font that ends before the size it had:
+// it is drawn neither as a font nor as records.
 TEST_F(Glyphview, AFontThatCannotBeReadIsNotDrawn) {
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
   dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
@@ -268,7 +268,8 @@ TEST_F(Glyphview, AFontThatCannotBeReadIsNotDrawn) {
       {1, "error=EIO", "Input/output error"},
       {2, "error=EIO", "Input/output error"},
       {3, "error=EIO", "Input/output error"},
-      {3, "retval=0", "it changed as it was read"},  // the end, at every read from then on
+      {2, "retval=0", "it changed as it was read"},  // the end, at every read from then on
+      {3, "retval=0", "it changed as it was read"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::to_string(test.failing) + " " + test.with);

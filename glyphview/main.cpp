@@ -132,14 +132,16 @@ std::optional<std::vector<std::uint8_t>> read_font(std::FILE* file, const struct
                                                    const char* name) {
   if (!S_ISREG(status.st_mode) || status.st_size < static_cast<off_t>(fnt::header_size_2))
     return std::nullopt;
+  // fstat() found the file this large: one that ends sooner changed.
+  const auto read_whole = [&](std::span<std::uint8_t> bytes) {
+    if (read_start(file, bytes, name) < bytes.size())
+      fail("Failed to read glyph file " + std::string(name) + ": it changed as it was read");
+  };
   std::array<std::uint8_t, fnt::header_size_2> head;
-  if (read_start(file, head, name) < head.size() ||
-      !is_font(head, static_cast<std::uint64_t>(status.st_size)))
-    return std::nullopt;
-  // Its header gives the size fstat() found: a file that ends sooner changed.
+  read_whole(head);
+  if (!is_font(head, static_cast<std::uint64_t>(status.st_size))) return std::nullopt;
   std::vector<std::uint8_t> font(std::min<std::size_t>(status.st_size, fnt::reach));
-  if (read_start(file, font, name) < font.size())
-    fail("Failed to read glyph file " + std::string(name) + ": it changed as it was read");
+  read_whole(font);
   return font;
 }
 
