@@ -389,6 +389,9 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   }
   high = std::max(high, low + kept_rows - 1);
   const int n = high - low + 1;
+  // Rows kept past the glyphs' ink, where they span fewer than the cell.
+  base.top = std::min(base.top, low);
+  base.bottom = std::max(base.bottom, high);
   const auto weight = [&](int code, int capitals) {
     const bool ascii = code >= first_ascii && code <= last_ascii;
     const bool small = code >= 'a' - fnt::first_code && code <= 'z' - fnt::first_code;

@@ -72,7 +72,7 @@ struct Drawing {
 struct Result {
   fnt::Cells cells{};
   int baseline = 0;           // the cell row the baseline goes under
-  int top = 0, bottom = 0;    // the rows the glyphs span, from the baseline
+  int top = 0, bottom = 0;    // the rows the glyphs span, and any kept past them, from the baseline
   std::vector<int> rows;      // the rows kept, from the baseline
   int left = 0, right = 0;    // the columns the wide glyphs span
   std::vector<int> columns;   // the columns kept of those, none if none is wide

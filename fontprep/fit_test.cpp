@@ -262,6 +262,15 @@ TEST(Fit, GlyphsWiderThan64ColumnsKeepTheirEnds) {
             "#......#");
 }
 
+// The rows kept are counted among the rows they are named of, even where the
+// glyphs' ink spans fewer than the cell keeps: here one row, 9 above the
+// baseline.
+TEST(Fit, RowsKeptPastTheInkAreCounted) {
+  const fontprep::fit::Result result = Font({{'A', drawn({"########"}, -9)}}).fit();
+  EXPECT_EQ(fontprep::fit::notes(result).front(),
+            "Rows kept: 0 1 2 3 4 5 6 7 9 of 0 to 9, baseline under row 9");
+}
+
 // A long list of codes becomes its first few and a count, so that no note
 // runs past 200 characters.
 TEST(Fit, NotesStayShort) {
