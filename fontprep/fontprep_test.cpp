@@ -1369,6 +1369,15 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
                      "\nSWIDTH 0 0\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
   empty_records += "ENDFONT\n";
 
+  // A PCF font whose metrics table claims 2^31 - 1 glyphs, and holds 5.
+  Bytes overcounted = pcf(5, {0, 8, 8, 10, 2});
+  for (std::size_t entry = 8; entry + 16 <= overcounted.size(); entry += 16)
+    if (util::little_endian(overcounted, entry, 4) == 1 << 2) {
+      util::put_little_endian(overcounted, util::little_endian(overcounted, entry + 12, 4) + 4, 4,
+                              0x7FFFFFFF);
+      break;
+    }
+
   struct Case {
     const char* what;
     std::string file;
@@ -1404,6 +1413,13 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
        bytes_of(std::string("ttcf\0\1\0\0\0\1\0\0\0\0\0\x14\0\0\0\x14", 20)),
        {"--strike", "5"},
        "short.ttc is damaged: array allocation size too large\n",
+       1},
+      // FreeType's PCF driver calls any font it cannot parse no font of its.
+      {"PCF claiming more glyphs than it holds",
+       "over.pcf",
+       overcounted,
+       {},
+       "over.pcf is damaged: FreeType cannot read it as an X11 PCF font\n",
        1},
       {"BDF of 20000 empty records",
        "empty.bdf",
