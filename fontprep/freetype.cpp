@@ -535,9 +535,25 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
   return code_base;
 }
 
-// A .fon file or a collection by how many fonts it holds.
+// A .fon file or a collection by how many fonts it holds, a TrueType or
+// OpenType font of bitmaps alone by how many sizes.
 Description describe(Bytes bytes) {
   const std::optional<Format> format = formats::recognise(bytes);
+  if (format == Format::truetype || format == Format::opentype) {
+    Description font{std::string(formats::name(*format))};
+    try {
+      Library library;
+      const Face face = open_face(library, bytes, 0, "");
+      if (!FT_IS_SCALABLE(face.get()) && face->num_fixed_sizes > 1) {
+        font.what += " of " + std::to_string(face->num_fixed_sizes) + " sizes";
+        font.fonts = face->num_fixed_sizes;
+        font.each = "size";
+      }
+    } catch (const Failure&) {
+      // Converting it says why it does not open.
+    }
+    return font;
+  }
   if (format != Format::fon && format != Format::collection)
     return {std::string(formats::name(*format))};
   const std::optional<long> count = fonts_held(bytes);

@@ -158,10 +158,9 @@ int check(const std::string& font, const Conversion& given) {
     if (!description.convertible)
       std::printf("%s is %s\n", name.c_str(), description.what.c_str());
     else if (description.fonts > 1 && !given.options.strike)
-      std::printf(
-          "%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts font N\n",
-          name.c_str(), description.what.c_str(), given.typed.c_str(), given.fits() ? "--fit " : "",
-          operand.c_str());
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
+                  name.c_str(), description.what.c_str(), given.typed.c_str(),
+                  given.fits() ? "--fit " : "", operand.c_str(), description.each);
     else
       std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
                   conversion(bytes, name, operand, given).c_str());

@@ -676,6 +676,17 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       fontprep(dir, {"--strike", "3", "twice.ttf", "made"}),
       (kit::Outcome{.err = "twice.ttf holds 2 sizes: there is no size 3 to pick with --strike\n",
                     .status = 1}));
+  // Without its outlines, the font is its strikes alone: --check advises
+  // picking one, and the command it advises converts it.
+  TrueType strikes_alone = struck_twice;
+  strikes_alone.bytes.replace(strikes_alone.record("glyf"), 4, "xlyf");
+  strikes_alone.bytes.replace(strikes_alone.record("loca"), 4, "xoca");
+  dir.write("strikes.ttf", strikes_alone.bytes);
+  EXPECT_EQ(fontprep(dir, {"--check", "strikes.ttf"}),
+            (kit::Outcome{.out = "strikes.ttf is a TrueType font of 2 sizes, not an FNT 2.0 font: "
+                                 "fontprep --strike N --fit strikes.ttf NAME converts size N\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", "strikes.ttf", "made"}).status, 0);
   // --size draws a font of strikes and outlines at that size, as it draws
   // a font of one strike, instead of listing the strikes again.
   ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "struck.ttf", "sized"}).status, 0);

@@ -62,7 +62,8 @@ using SourceBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 struct Description {
   std::string what;
   bool convertible = true;
-  long fonts = 1;  // more than one: --strike picks one
+  long fonts = 1;             // more than one: --strike picks one
+  const char* each = "font";  // what --strike picks
 };
 
 // No bitmap font's glyph reaches this far from its origin, nor is this
