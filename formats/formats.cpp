@@ -125,6 +125,27 @@ constexpr std::array<Known, 14> known = {{
 
 }  // namespace
 
+bool bitmaps_alone(Bytes bytes) {
+  // The count of tables, then from byte 12 a record of 16 bytes a table:
+  // its tag, checksum, offset and length. Fonts of bitmaps alone may hold
+  // an empty table of outlines.
+  constexpr std::size_t tables_at = 12, record_size = 16, length_at = 12;
+  if (bytes.size() < tables_at) return false;
+  const std::size_t tables = util::big_endian(bytes, 4, 2);
+  if (bytes.size() < tables_at + tables * record_size) return false;
+  bool bitmaps = false;
+  for (std::size_t table = 0; table < tables; ++table) {
+    const std::size_t record = tables_at + table * record_size;
+    const Bytes tag = bytes.subspan(record, 4);
+    for (const std::string_view outlines : {"glyf", "CFF ", "CFF2"})
+      if (util::starts_with(tag, outlines) && util::big_endian(bytes, record + length_at, 4) != 0)
+        return false;
+    for (const std::string_view strikes : {"EBDT", "CBDT", "bdat"})
+      bitmaps |= util::starts_with(tag, strikes);
+  }
+  return bitmaps;
+}
+
 std::optional<int> yaff_level(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;

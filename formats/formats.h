@@ -40,6 +40,11 @@ std::optional<Format> recognise(Bytes bytes);
 // The format's name, after "is": "a console font", "an X11 BDF font".
 std::string_view name(Format format);
 
+// Whether the table directory that a TrueType or OpenType font's `bytes`
+// start with names bitmaps and no outlines, or none but empty: the glyphs
+// are those of the sizes the font holds, of which a conversion picks one.
+bool bitmaps_alone(Bytes bytes);
+
 // The lines of a text, after a UTF-8 byte order mark, each without its line
 // end: a line feed, a carriage return, or both. Recognising a text format
 // and reading it split it alike.

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "font_builder.h"
 
@@ -115,6 +116,42 @@ TEST(Formats, TextThatIsNoFontIsNone) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(recognised(test.bytes), std::nullopt);
+  }
+}
+
+// The start of a TrueType font whose table directory names `tags`, each
+// table of 1 byte but those of `empty`.
+std::string sfnt(const std::vector<std::string>& tags, const std::string& empty = "") {
+  std::string bytes =
+      "\x00\x01\x00\x00"s + '\0' + static_cast<char>(tags.size()) + std::string(6, '\0');
+  for (const std::string& tag : tags)
+    bytes += tag + std::string(11, '\0') + (tag == empty ? '\0' : '\1');
+  return bytes;
+}
+
+TEST(Formats, FontsOfBitmapsAloneAreToldByTheirTables) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool bitmaps_alone;
+  } cases[] = {
+      {"bitmaps alone", sfnt({"OS/2", "EBDT", "EBLC", "cmap", "head"}), true},
+      {"bitmaps and no glyph outlines", sfnt({"EBDT", "EBLC", "glyf", "loca"}, "glyf"), true},
+      {"colour bitmaps alone", sfnt({"CBDT", "CBLC", "cmap"}), true},
+      {"Apple's bitmaps alone", sfnt({"bdat", "bloc", "cmap"}), true},
+      {"outlines and bitmaps", sfnt({"EBDT", "EBLC", "glyf", "loca"}), false},
+      {"CFF outlines and bitmaps", sfnt({"CFF ", "EBDT"}), false},
+      {"CFF2 outlines and bitmaps", sfnt({"CFF2", "EBDT"}), false},
+      {"outlines alone", sfnt({"cmap", "glyf", "loca"}), false},
+      {"neither", sfnt({"cmap", "head"}), false},
+      {"a directory cut short", sfnt({"EBDT", "EBLC", "glyf"}).substr(0, 12 + 2 * 16), false},
+      {"a header cut short", "\x00\x01\x00\x00"s, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(formats::bitmaps_alone(std::span(
+                  reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size())),
+              test.bitmaps_alone);
   }
 }
 

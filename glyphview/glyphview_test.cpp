@@ -420,6 +420,12 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "coure.fon is a .fon file: fontprep --strike N --fit coure.fon NAME makes the FNT font "
        "glyphpick "
        "reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows it\n"},
+      {"a TrueType font of bitmaps alone", "terminus.otb",
+       "\x00\x01\x00\x00\x00\x02"s + std::string(6, '\0') + "EBDT" + std::string(12, '\0') +
+           "EBLC" + std::string(12, '\0'),
+       "terminus.otb is a TrueType font: fontprep --strike N --fit terminus.otb NAME makes the FNT "
+       "font glyphpick reads of its size N (fontprep --check counts them); glyphview NAME.fnt "
+       "shows it\n"},
       {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00"s + std::string(60, '\0'),
        "fonts.ttc is a font collection: fontprep --strike N --fit fonts.ttc NAME makes the FNT "
        "font "

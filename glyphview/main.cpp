@@ -156,17 +156,23 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& n
   const std::optional<formats::Format> format = formats::recognise(head);
   if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
   // The command as the shell takes it; a source that may hold several
-  // fonts needs one picked.
+  // fonts, or sizes and no outlines, needs one picked.
   const std::string source =
       std::strcmp(operand, util::standard_input) == 0 ? operand : util::shell_word(operand);
-  const bool several = *format == formats::Format::fon || *format == formats::Format::collection;
+  const bool sizes =
+      (*format == formats::Format::truetype || *format == formats::Format::opentype) &&
+      formats::bitmaps_alone(head);
+  const bool several =
+      sizes || *format == formats::Format::fon || *format == formats::Format::collection;
   std::fflush(stdout);
   std::fprintf(stderr,
                "%s is %s: fontprep %s--fit %s NAME makes the FNT font glyphpick reads%s; glyphview "
                "NAME.fnt shows it\n",
                name.c_str(), std::string(formats::name(*format)).c_str(),
                several ? "--strike N " : "", source.c_str(),
-               several ? " of its font N (fontprep --check counts them)" : "");
+               !several ? ""
+               : sizes  ? " of its size N (fontprep --check counts them)"
+                        : " of its font N (fontprep --check counts them)");
   std::exit(1);
 }
 
