@@ -1,8 +1,8 @@
 // Feeds arbitrary sources through fontprep's whole reading, mapping and
-// fitting, and checks what every font it makes must be. An input is a byte
-// of options (code page, crop, baseline, size), a byte of --fit (its high
-// bit) and the strike it picks (its other bits, 0 for none), then the
-// source.
+// fitting, and --check's description of them, and checks what every font it
+// makes must be. An input is a byte of options (code page, crop, baseline,
+// size), a byte of --fit (its high bit) and the strike it picks (its other
+// bits, 0 for none), then the source.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "fnt.h"
+#include "formats.h"
 #include "prepare.h"
+#include "source.h"
 
 namespace {
 
@@ -33,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.fit = data[1] & 0x80;
   if (const int strike = data[1] & 0x7F; strike != 0) options.strike = strike;
   const std::vector<std::uint8_t> source(data + 2, data + size);
+
+  // What --check says the source is, and whether glyphview takes it for a
+  // font of bitmaps alone, end as any reading does.
+  try {
+    check(fontprep::describe(source).fonts >= 1);
+  } catch (const fontprep::Failure&) {
+  }
+  static_cast<void>(formats::bitmaps_alone(source));
 
   fontprep::Prepared prepared;
   try {
