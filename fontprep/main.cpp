@@ -124,8 +124,12 @@ struct Conversion {
 // How the font in `bytes` converts with the options given, as --check
 // advises: the command that makes it, as it is or fitted, or why neither
 // does.
-std::string conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                       const std::string& operand, const Conversion& given) {
+struct Advice {
+  bool converts;
+  std::string text;  // after the file's description
+};
+Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                  const std::string& operand, const Conversion& given) {
   std::string reason;
   for (const bool fitting : {false, true}) {
     if (fitting && !given.fits()) break;
@@ -133,15 +137,41 @@ std::string conversion(const std::vector<std::uint8_t>& bytes, const std::string
     options.fit |= fitting;
     try {
       fontprep::convert(bytes, name, options);
-      return ": fontprep " + given.typed + (fitting ? "--fit " : "") + operand +
-             " NAME converts it";
+      return {true, ": fontprep " + given.typed + (fitting ? "--fit " : "") + operand +
+                        " NAME converts it"};
     } catch (const fontprep::Failure& failure) {
       if (!fitting) reason = failure.what();
     } catch (const std::bad_alloc&) {
-      return ", and there is not the memory to convert it";
+      return {false, ", and there is not the memory to convert it"};
     }
   }
-  return ", and fontprep cannot convert it: " + reason;
+  return {false, ", and fontprep cannot convert it: " + reason};
+}
+
+// The fonts or sizes of a source of several that --check tries before it
+// says none converts.
+constexpr long tried_fonts = 20;
+
+// Advises --strike N for a source of several fonts or sizes where one of
+// the first few converts, or else says why the first does not.
+void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
+             const std::string& operand, const Conversion& given,
+             const fontprep::Description& description) {
+  std::optional<Advice> first;
+  for (long font = 1; font <= std::min(description.fonts, tried_fonts); ++font) {
+    Conversion one = given;
+    one.options.strike = static_cast<int>(font);
+    Advice advice = conversion(bytes, name, operand, one);
+    if (advice.converts) {
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
+                  name.c_str(), description.what.c_str(), given.typed.c_str(),
+                  given.fits() ? "--fit " : "", operand.c_str(), description.each);
+      return;
+    }
+    if (!first) first = std::move(advice);
+  }
+  std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
+              first->text.c_str());
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
@@ -158,12 +188,10 @@ int check(const std::string& font, const Conversion& given) {
     if (!description.convertible)
       std::printf("%s is %s\n", name.c_str(), description.what.c_str());
     else if (description.fonts > 1 && !given.options.strike)
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
-                  name.c_str(), description.what.c_str(), given.typed.c_str(),
-                  given.fits() ? "--fit " : "", operand.c_str(), description.each);
+      several(bytes, name, operand, given, description);
     else
       std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-                  conversion(bytes, name, operand, given).c_str());
+                  conversion(bytes, name, operand, given).text.c_str());
     flush_standard_output();
     return 1;
   }

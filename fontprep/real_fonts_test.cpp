@@ -687,6 +687,16 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                                  "fontprep --strike N --fit strikes.ttf NAME converts size N\n",
                           .status = 1}));
   EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", "strikes.ttf", "made"}).status, 0);
+  // With its bitmaps cut to their header, no size converts, and --check
+  // says why instead.
+  TrueType strikes_cut = strikes_alone;
+  strikes_cut.put(strikes_cut.record("EBDT") + 12, 4, 4);
+  dir.write("cut.ttf", strikes_cut.bytes);
+  EXPECT_EQ(fontprep(dir, {"--check", "cut.ttf"}),
+            (kit::Outcome{.out = "cut.ttf is a TrueType font of 2 sizes, not an FNT 2.0 font, and "
+                                 "fontprep cannot convert it: cut.ttf cannot draw its glyph 0x41: "
+                                 "invalid argument\n",
+                          .status = 1}));
   // --size draws a font of strikes and outlines at that size, as it draws
   // a font of one strike, instead of listing the strikes again.
   ASSERT_EQ(fontprep(dir, {"--crop", "--size", "10", "struck.ttf", "sized"}).status, 0);
