@@ -688,21 +688,33 @@ TEST(Prepare, ReadsConsoleGlyphsWiderThanAByte) {
 // characters it shows combined; those map to nothing.
 TEST(Prepare, ConsoleTablesLeaveSequencesUnmapped) {
   const std::vector<std::string> h = {"", "#...#", "#...#", "#####", "#...#", "#...#"};
-  Bytes font = psf(1, 8, {{1, h}});
-  font[2] = 0x02;  // a table follows the 256 glyphs, 16 bits a character
-  const auto put = [&](std::uint16_t value) {
-    font.push_back(value & 0xFF);
-    font.push_back(value >> 8);
-  };
-  for (int glyph = 0; glyph < 256; ++glyph) {
-    // Glyph 1 is H, and after the separator the sequence X, U+0301.
-    if (glyph == 1) put('H'), put(0xFFFE), put('X'), put(0x301);
-    put(0xFFFF);
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    Bytes font = psf(version, 8, {{1, h}});
+    // A table follows the 256 glyphs: PSF1's of 16 bits a character, PSF2's
+    // of UTF-8. Glyph 1 is H, and after the separator the sequence X, U+0301.
+    if (version == 1) {
+      font[2] = 0x02;
+      const auto put = [&](std::uint16_t value) {
+        font.push_back(value & 0xFF);
+        font.push_back(value >> 8);
+      };
+      for (int glyph = 0; glyph < 256; ++glyph) {
+        if (glyph == 1) put('H'), put(0xFFFE), put('X'), put(0x301);
+        put(0xFFFF);
+      }
+    } else {
+      font[12] = 1;  // its flags
+      for (int glyph = 0; glyph < 256; ++glyph) {
+        if (glyph == 1) font.insert(font.end(), {'H', 0xFE, 'X', 0xCC, 0x81});
+        font.push_back(0xFF);
+      }
+    }
+    const fontprep::Prepared made = fontprep::convert(font, "src", {});
+    EXPECT_EQ(drawn_cell(made.fnt, 'H'),
+              drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
+    EXPECT_EQ(drawn_cell(made.fnt, 'X'), blank_cell);
   }
-  const fontprep::Prepared made = fontprep::convert(font, "src", {});
-  EXPECT_EQ(drawn_cell(made.fnt, 'H'),
-            drawn_at(5, {"#...#...", "#...#...", "#####...", "#...#...", "#...#..."}));
-  EXPECT_EQ(drawn_cell(made.fnt, 'X'), blank_cell);
 }
 
 // The code page asked for is the one the font's character set names.

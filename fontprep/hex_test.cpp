@@ -2,6 +2,8 @@
 // reads, and every defect named by its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,11 @@ TEST(Hex, ReadsWhateverItRecognises) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(converted(test.text, "x.hex").fnt, expected.fnt);
   }
+  // Digits in small letters read as capitals do.
+  const std::string capitals = "0023:" + hash.hex + "\n";
+  std::string small = capitals;
+  std::ranges::transform(small, small.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(converted(small, "x.hex").fnt, converted(capitals, "x.hex").fnt);
   try {
     converted("# made by hand\n" + plain, "x.hex");
     ADD_FAILURE() << "converted";

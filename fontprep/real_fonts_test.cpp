@@ -713,6 +713,22 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                             .status = 1}));
   }
 
+  // --check advises --strike N where one of a collection's first 20 fonts
+  // converts, here the 20th, and else says why its first does not.
+  for (const std::uint32_t count : {20u, 21u}) {
+    SCOPED_TRACE(count);
+    dir.write("late.ttc", unmapped.collection(count, original));
+    EXPECT_EQ(fontprep(dir, {"--check", "late.ttc"}),
+              (kit::Outcome{.out = count == 20 ? "late.ttc is a font collection holding 20 fonts, "
+                                                 "not an FNT 2.0 font: fontprep --strike N --fit "
+                                                 "late.ttc NAME converts font N\n"
+                                               : "late.ttc is a font collection holding 21 fonts, "
+                                                 "not an FNT 2.0 font, and fontprep cannot convert "
+                                                 "it: late.ttc is damaged: it has no character "
+                                                 "map\n",
+                            .status = 1}));
+  }
+
   // A collection lists 20 of its fonts and counts the rest, and any one of
   // them can be picked: here the last is the one whose hinting fails.
   dir.write("many.ttc", original.collection(2000, unhinted));
