@@ -676,13 +676,17 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
       fontprep(dir, {"--strike", "3", "twice.ttf", "made"}),
       (kit::Outcome{.err = "twice.ttf holds 2 sizes: there is no size 3 to pick with --strike\n",
                     .status = 1}));
+  // What --check says of `bytes` as the file `file`, which it leaves.
+  const auto checked = [&](const std::string& file, const std::string& bytes) {
+    dir.write(file, bytes);
+    return fontprep(dir, {"--check", file});
+  };
   // Without its outlines, the font is its strikes alone: --check advises
   // picking one, and the command it advises converts it.
   TrueType strikes_alone = struck_twice;
   strikes_alone.bytes.replace(strikes_alone.record("glyf"), 4, "xlyf");
   strikes_alone.bytes.replace(strikes_alone.record("loca"), 4, "xoca");
-  dir.write("strikes.ttf", strikes_alone.bytes);
-  EXPECT_EQ(fontprep(dir, {"--check", "strikes.ttf"}),
+  EXPECT_EQ(checked("strikes.ttf", strikes_alone.bytes),
             (kit::Outcome{.out = "strikes.ttf is a TrueType font of 2 sizes, not an FNT 2.0 font: "
                                  "fontprep --strike N --fit strikes.ttf NAME converts size N\n",
                           .status = 1}));
@@ -691,8 +695,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // says why instead.
   TrueType strikes_cut = strikes_alone;
   strikes_cut.put(strikes_cut.record("EBDT") + 12, 4, 4);
-  dir.write("cut.ttf", strikes_cut.bytes);
-  EXPECT_EQ(fontprep(dir, {"--check", "cut.ttf"}),
+  EXPECT_EQ(checked("cut.ttf", strikes_cut.bytes),
             (kit::Outcome{.out = "cut.ttf is a TrueType font of 2 sizes, not an FNT 2.0 font, and "
                                  "fontprep cannot convert it: cut.ttf cannot draw its glyph 0x41: "
                                  "invalid argument\n",
@@ -717,8 +720,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // converts, here the 20th, and else says why its first does not.
   for (const std::uint32_t count : {20u, 21u}) {
     SCOPED_TRACE(count);
-    dir.write("late.ttc", unmapped.collection(count, original));
-    EXPECT_EQ(fontprep(dir, {"--check", "late.ttc"}),
+    EXPECT_EQ(checked("late.ttc", unmapped.collection(count, original)),
               (kit::Outcome{.out = count == 20 ? "late.ttc is a font collection holding 20 fonts, "
                                                  "not an FNT 2.0 font: fontprep --strike N --fit "
                                                  "late.ttc NAME converts font N\n"
@@ -788,8 +790,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                           .status = 1}));
   TrueType first_broken{original.collection(2, original)};
   first_broken.put(12, 4, 0xFFFFFF00);
-  dir.write("first_broken.ttc", first_broken.bytes);
-  EXPECT_EQ(fontprep(dir, {"--check", "first_broken.ttc"}),
+  EXPECT_EQ(checked("first_broken.ttc", first_broken.bytes),
             (kit::Outcome{.out = "first_broken.ttc is a font collection holding 2 fonts, not an "
                                  "FNT 2.0 font: fontprep --strike N --fit first_broken.ttc NAME "
                                  "converts font N\n",
