@@ -92,6 +92,7 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
       h_glyph + "u+0061, u+0300:\n" + glyph +  // a sequence of characters: no single code shows it
       "0x62, 0x63:\n" + glyph +                // a sequence of codes, the same
       "'ff':\n" + glyph +                      // a sequence of characters, quoted
+      "\xC3\xA0\xC3\xA1:\n" + glyph +          // à and á, a sequence unquoted
       "u+10FFFF:\n" + glyph;                   // the last code point, in no code page
   const fontprep::Prepared made = converted(font);
   EXPECT_EQ(drawn_cell(made.fnt, 'I'), drawn_at(0, {}));
@@ -103,6 +104,7 @@ TEST(Yaff, ReadsLabelsOfEveryKind) {
   EXPECT_EQ(drawn_cell(made.fnt, 'H'), drawn_at(5, h_drawn));
   EXPECT_EQ(drawn_cell(made.fnt, 'a'), drawn_at(0, {}));
   EXPECT_EQ(drawn_cell(made.fnt, 'b'), drawn_at(0, {}));
+  EXPECT_EQ(drawn_cell(made.fnt, 0xE0), drawn_at(0, {}));
   EXPECT_EQ(made.notes.back().substr(0, 30), "No glyph, left blank: 0x20 ! \"");
   // Codes are bytes of the code page named, characters are characters.
   const fontprep::Prepared cyrillic = converted(font, {.codepage = "CP1251"});
