@@ -361,17 +361,17 @@ Face open_face(Library& library, Bytes bytes, long index, const std::string& nam
   const FT_Error error = FT_Open_Face(library.get(), &args, collection ? 0 : index, &face);
   if (error == FT_Err_Unknown_File_Format && collection)
     damaged(name, "its font " + std::to_string(index + 1) + " is no TrueType or OpenType font");
-  // FreeType's X11 and TrueType drivers say this too of a font of theirs
-  // they cannot parse; a Windows raster format it says of a vector font.
-  const std::optional<Format> format = formats::recognise(bytes);
-  if (error == FT_Err_Unknown_File_Format && format && *format != Format::fon &&
-      *format != Format::fnt2 && *format != Format::fnt3)
-    damaged(name, "FreeType cannot read it as " + std::string(formats::name(*format)));
-  if (error == FT_Err_Unknown_File_Format)
+  if (error == FT_Err_Unknown_File_Format) {
+    // FreeType's X11 and TrueType drivers say this too of a font of theirs
+    // they cannot parse; a Windows raster format it says of a vector font.
+    const std::optional<Format> format = formats::recognise(bytes);
+    if (format && *format != Format::fon && *format != Format::fnt2 && *format != Format::fnt3)
+      damaged(name, "FreeType cannot read it as " + std::string(formats::name(*format)));
     throw Failure((one_of_several ? "font " + std::to_string(index + 1) + " of " + name +
                                         " is no font that fontprep reads"
                                   : name + " holds no font that fontprep reads") +
                   " (a vector font, perhaps)");
+  }
   if (error != 0) unreadable(name, error);
   return Face(face);
 }
