@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,9 @@ std::string failure(const Bytes& source, const fontprep::Options& options = {}) 
 
 // An H 5 rows high standing on the baseline, a g with a descender of 2, a
 // dot one row high on the baseline.
+// A font of another making, that a conversion named alike replaces.
+const std::string earlier_font = kit::build(kit::Fnt::numbered(32, 255, 11));
+
 const Drawn letter_h{'H', {"#...#", "#...#", "#####", "#...#", "#...#"}, 1, 0};
 const Drawn letter_g{'g', {".###", "#..#", ".###", "...#", "###."}, 1, -2};
 
@@ -839,7 +843,7 @@ TEST_F(Fontprep, ReadsTheSourceFromStandardInput) {
 }
 
 TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
-  dir.write("drawn.fnt", "earlier font");
+  dir.write("drawn.fnt", earlier_font);
   dir.write("src.bdf", bdf({letter_h, letter_g}));
   dir.write("text", "no font\n");
   dir.write("huge.bdf", "");
@@ -978,7 +982,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(run(test.args), (kit::Outcome{.err = test.err, .status = 1}));
-    EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
+    EXPECT_EQ(dir.read("drawn.fnt"), earlier_font);
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5)
       << "no temporary file is left behind";
@@ -1216,7 +1220,7 @@ TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
 // leaves the old font and no temporary file.
 TEST_F(Fontprep, ReplacesAFontKeepingItsModeOrNotAtAll) {
   dir.write("src.bdf", bdf({letter_h, letter_g}));
-  dir.write("drawn.fnt", "earlier font");
+  dir.write("drawn.fnt", earlier_font);
   std::filesystem::permissions(
       dir / "drawn.fnt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const kit::Outcome limited = kit::run(
@@ -1224,10 +1228,10 @@ TEST_F(Fontprep, ReplacesAFontKeepingItsModeOrNotAtAll) {
       dir.path());
   EXPECT_EQ(limited,
             (kit::Outcome{.err = "Failed to write drawn.fnt: File too large\n", .status = 1}));
-  EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
+  EXPECT_EQ(dir.read("drawn.fnt"), earlier_font);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
   ASSERT_EQ(run({"src.bdf", "drawn"}).status, 0);
-  EXPECT_NE(dir.read("drawn.fnt"), "earlier font");
+  EXPECT_NE(dir.read("drawn.fnt"), earlier_font);
   EXPECT_EQ(std::filesystem::status(dir / "drawn.fnt").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
@@ -1237,7 +1241,7 @@ TEST_F(Fontprep, ReplacesAFontKeepingItsModeOrNotAtAll) {
 // reading and writing nothing.
 TEST_F(Fontprep, EndsWhereAClosedDescriptorCannotBeHeld) {
   dir.write("src.bdf", bdf({letter_h, letter_g}));
-  dir.write("drawn.fnt", "earlier font");
+  dir.write("drawn.fnt", earlier_font);
   // Two descriptors at most: standard input, and one to hold standard
   // output with; none is left for standard error. AddressSanitizer needs
   // descriptors of its own to start, so it cannot run under so low a limit.
@@ -1249,7 +1253,7 @@ TEST_F(Fontprep, EndsWhereAClosedDescriptorCannotBeHeld) {
                      dir.path()),
             (kit::Outcome{.status = 1}));
 #endif
-  EXPECT_EQ(dir.read("drawn.fnt"), "earlier font");
+  EXPECT_EQ(dir.read("drawn.fnt"), earlier_font);
 }
 
 // A family name of any length leaves a font its own check takes, its face
@@ -1492,7 +1496,7 @@ TEST_F(Fontprep, WritesIntoWhatIsNotAFile) {
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.fnt"));
 
   std::filesystem::create_symlink("file.fnt", dir / "link.fnt");
-  dir.write("file.fnt", "an older font");
+  dir.write("file.fnt", earlier_font);
   EXPECT_EQ(run({"src.bdf", "link"}).status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.fnt"));
   EXPECT_EQ(dir.read("file.fnt"), font);
@@ -1517,19 +1521,110 @@ TEST_F(Fontprep, WritesIntoWhatIsNotAFile) {
   EXPECT_TRUE(std::filesystem::is_character_file(dir / "full.yaff"));
 }
 
+// A font made replaces a font or yaff text of an earlier run, never the
+// source it is made of nor a file of another kind: a name mistyped loses
+// nothing. NAME may be typed with its suffix.
+TEST_F(Fontprep, ReplacesNoSourceAndNoFileOfAnotherKind) {
+  const std::string source = bdf({letter_h});
+  const std::string yaff_text = "'H':\n    @..@\n    @@@@\n    @..@\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;  // "" where `written` is made
+    std::string written = "";
+    std::optional<std::string> stdin_path = std::nullopt;
+  };
+  const Case cases[] = {
+      {"the source, an FNT font",
+       {"--crop", "old.fnt", "old"},
+       "Failed to write old.fnt: it is the source "
+       "font, which it would replace; name another\n"},
+      {"the source, a yaff text",
+       {"--yaff", "hand.yaff", "hand"},
+       "Failed to write hand.yaff: it is the source font, which it would replace; name another\n"},
+      {"the source, on standard input",
+       {"--crop", "-", "old"},
+       "Failed to write old.fnt: it is the source font, which it would replace; name another\n",
+       "",
+       "old.fnt"},
+      {"the source, through a link",
+       {"src.bdf", "src-link"},
+       "Failed to write src-link.fnt: it is the source font, which it would replace; name "
+       "another\n"},
+      {"a text",
+       {"src.bdf", "notes"},
+       "Failed to write notes.fnt: it is not an FNT font; remove it or name another\n"},
+      {"a font of another format",
+       {"src.bdf", "x11"},
+       "Failed to write x11.fnt: it is an X11 BDF font, not an FNT font; remove it or name "
+       "another\n"},
+      {"a font where yaff is written",
+       {"--yaff", "src.bdf", "font"},
+       "Failed to write font.yaff: it is an FNT 2.0 font, not a yaff text font; remove it or name "
+       "another\n"},
+      {"an FNT font of an earlier run", {"src.bdf", "old"}, "", "old.fnt"},
+      {"a yaff text of an earlier run", {"--yaff", "src.bdf", "hand"}, "", "hand.yaff"},
+      {"an empty file", {"src.bdf", "empty"}, "", "empty.fnt"},
+      {"NAME with its suffix", {"src.bdf", "term2.fnt"}, "", "term2.fnt"},
+      {"NAME with the yaff suffix", {"--yaff", "src.bdf", "term3.yaff"}, "", "term3.yaff"},
+      {"NAME with the other suffix", {"src.bdf", "term4.yaff"}, "", "term4.yaff.fnt"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    kit::Scratch folder;
+    folder.write("src.bdf", source);
+    folder.write("old.fnt", earlier_font);
+    folder.write("hand.yaff", yaff_text);
+    folder.write("notes.fnt", "a shopping list\n");
+    folder.write("x11.fnt", source);
+    folder.write("font.yaff", earlier_font);
+    folder.write("empty.fnt", "");
+    std::filesystem::create_symlink("src.bdf", folder / "src-link.fnt");
+    const auto files = [&] {
+      std::map<std::string, std::string> held;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        held[entry.path().filename()] = kit::slurp(entry.path());
+      return held;
+    };
+    const std::map<std::string, std::string> before = files();
+    const kit::Outcome outcome = kit::run(
+        {.program = FONTPREP,
+         .args = test.args,
+         .stdin_path =
+             test.stdin_path ? std::optional((folder / *test.stdin_path).string()) : std::nullopt},
+        folder.path());
+    if (!test.err.empty()) {
+      EXPECT_EQ(outcome, (kit::Outcome{.err = test.err, .status = 1}));
+      EXPECT_EQ(files(), before);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::map<std::string, std::string> after = files();
+    ASSERT_TRUE(after.contains(test.written));
+    EXPECT_TRUE(
+        after[test.written].starts_with(test.written.ends_with(".yaff") ? "# " : "\x00\x02"s))
+        << after[test.written];
+    EXPECT_NE(after[test.written], before.contains(test.written) ? before.at(test.written) : "");
+    after.erase(test.written);
+    std::map<std::string, std::string> others = before;
+    others.erase(test.written);
+    EXPECT_EQ(after, others);
+  }
+}
+
 // An interrupt while NAME.fnt is written leaves the older font and no
 // temporary file, and the run ends of the signal.
 TEST_F(Fontprep, AnInterruptLeavesNothing) {
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
   dir.write("src.bdf", bdf({letter_h}));
-  dir.write("drawn.fnt", "an older font");
+  dir.write("drawn.fnt", earlier_font);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const kit::Outcome outcome = kit::run(
         kit::signalled_at({.program = FONTPREP, .args = {"src.bdf", "drawn"}}, "write", signal),
         dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
-    EXPECT_EQ(dir.read("drawn.fnt"), "an older font");
+    EXPECT_EQ(dir.read("drawn.fnt"), earlier_font);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
   }
 }
@@ -1559,7 +1654,7 @@ TEST_F(Fontprep, ReplacesOnlyWhatTheCallerMayWrite) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    dir.write("drawn.fnt", "earlier font");
+    dir.write("drawn.fnt", earlier_font);
     fs::permissions(dir / "drawn.fnt", test.mode);
     // Run as nobody where the tests run as root, whom no mode stops.
     const kit::Outcome outcome = kit::run(
@@ -1570,7 +1665,7 @@ TEST_F(Fontprep, ReplacesOnlyWhatTheCallerMayWrite) {
       EXPECT_EQ(outcome.err, test.err);
     }
     EXPECT_EQ(fs::status(dir / "drawn.fnt").permissions(), test.after);
-    EXPECT_EQ(dir.read("drawn.fnt") == "earlier font", !test.err.empty());
+    EXPECT_EQ(dir.read("drawn.fnt") == earlier_font, !test.err.empty());
     fs::remove(dir / "drawn.fnt");
   }
 }

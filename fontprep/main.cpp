@@ -21,6 +21,7 @@
 #include "bytes.h"
 #include "cpu.h"
 #include "fnt.h"
+#include "formats.h"
 #include "io.h"
 #include "options.h"
 #include "output.h"
@@ -95,6 +96,27 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
 void write_font(const std::string& path, std::span<const std::uint8_t> font) {
   if (const int error = util::write_output(path, font); error != 0)
     fail("Failed to write " + util::shown_name(path) + ": " + std::strerror(error));
+}
+
+// The font written replaces neither the source it is made of nor a file of
+// another kind than its own: each is kept, for the user to remove or name
+// another.
+void keep_other_files(const std::string& path, const std::string& source, bool as_yaff) {
+  const std::optional<util::Replaced> replaced = util::replaced_file(path, formats::yaff_reach);
+  if (!replaced) return;
+  struct stat status;
+  const bool found = source == util::standard_input ? fstat(STDIN_FILENO, &status) == 0
+                                                    : stat(source.c_str(), &status) == 0;
+  const std::string failure = "Failed to write " + util::shown_name(path) + ": it is ";
+  if (found && status.st_dev == replaced->device && status.st_ino == replaced->inode)
+    fail(failure + "the source font, which it would replace; name another");
+  const std::optional<formats::Format> format = formats::recognise(replaced->start);
+  const bool own_kind = as_yaff
+                            ? format == formats::Format::yaff
+                            : format == formats::Format::fnt2 || format == formats::Format::fnt3;
+  if (!own_kind)
+    fail(failure + (format ? std::string(formats::name(*format)) + ", not" : std::string("not")) +
+         (as_yaff ? " a yaff text font" : " an FNT font") + "; remove it or name another");
 }
 
 void flush_standard_output() {
@@ -310,11 +332,16 @@ int main(int argc, char* argv[]) {
   }
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
   const std::string suffix = as_yaff ? ".yaff" : ".fnt";
-  if (operands[1].empty() || operands[1].ends_with('/'))
+  const std::string& source = operands[0];
+  // NAME as typed, or with its suffix: "vga8" and "vga8.fnt" write vga8.fnt.
+  std::string name = operands[1];
+  if (name.ends_with(suffix) && name.size() > suffix.size() &&
+      name[name.size() - suffix.size() - 1] != '/')
+    name.resize(name.size() - suffix.size());
+  if (name.empty() || name.ends_with('/'))
     usage_error("NAME \"" + util::shown_name(operands[1]) +
                 "\" names no file: fontprep writes NAME" + suffix);
-  const std::string& source = operands[0];
-  const std::string& name = operands[1];
+  const std::string output = name + suffix;
   const std::string source_name = shown(source);
 
   fontprep::Prepared prepared;
@@ -325,12 +352,12 @@ int main(int argc, char* argv[]) {
   } catch (const std::bad_alloc&) {
     fail(source_name + " needs more memory than there is to convert it");
   }
+  keep_other_files(output, source, as_yaff);
   if (as_yaff) {
     const std::string text = fontprep::write_yaff(prepared.cells, prepared.facts, name);
-    write_font(name + suffix,
-               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    write_font(output, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   } else {
-    write_font(name + suffix, prepared.fnt);
+    write_font(output, prepared.fnt);
   }
   for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s\n", note.c_str());
   return 0;

@@ -49,6 +49,9 @@ std::string diagonal_text(std::size_t filled = 12, std::size_t beside = 0) {
 }
 const std::string diagonal_rows = diagonal_text();
 
+// A picture of another run, that a picture named alike replaces.
+const std::string older_picture = "\x89PNG\r\n\x1A\nan older picture"s;
+
 class Glyphview : public ::testing::Test {
  protected:
   kit::Scratch dir;
@@ -791,7 +794,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
   std::string file;
   for (int n = 0; n < 300; ++n) file += diagonal;
   dir.write("vexol.fon", file);
-  dir.write("old.png", "an older picture");
+  dir.write("old.png", older_picture);
   std::filesystem::create_directory(dir / "folder");
   // A sparse glyph file of a mebibyte would be a picture millions of pixels
   // high at scale 64.
@@ -846,7 +849,7 @@ TEST_F(Glyphview, PictureFailuresLeaveNoPicture) {
     kit::Command command = test.command;
     command.program = GLYPHVIEW;
     EXPECT_EQ(kit::run(command, dir.path()), test.outcome);
-    EXPECT_EQ(dir.read("old.png"), "an older picture");
+    EXPECT_EQ(dir.read("old.png"), older_picture);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       EXPECT_FALSE(entry.path().filename().string().find(".png.") != std::string::npos)
           << entry.path();
@@ -898,7 +901,7 @@ TEST_F(Glyphview, PicturesIntoWhatIsNotAFile) {
   std::filesystem::remove(dir / "socket.png");
 
   std::filesystem::create_symlink("file.png", dir / "link.png");
-  dir.write("file.png", "an older picture");
+  dir.write("file.png", older_picture);
   EXPECT_EQ(view({"--png", "link.png", "font.fnt"}).status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
   EXPECT_EQ(dir.read("file.png"), picture);
@@ -957,6 +960,51 @@ TEST_F(Glyphview, APictureIsNeverTheFileShown) {
   }
   // A file of its own beside it is written.
   EXPECT_EQ(view({"--png", "keep.png", "keep"}), (kit::Outcome{.status = 0}));
+}
+
+// A picture replaces an earlier picture, or an empty file, and nothing
+// else: a font named where the picture's name was forgotten is kept.
+TEST_F(Glyphview, APictureReplacesNoFileOfAnotherKind) {
+  const std::string font = kit::build(kit::Fnt::numbered(32, 255, 11));
+  dir.write("vexol.fon", diagonal);
+  dir.write("term.fnt", font);
+  dir.write("notes.txt", "a shopping list\n");
+  dir.write("empty.png", "");
+  dir.write("old.png", older_picture);
+  std::filesystem::create_symlink("term.fnt", dir / "link.png");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;  // "" where the picture is written
+  } cases[] = {
+      {"a font",
+       {"--png", "term.fnt"},
+       "Failed to write term.fnt: it is an FNT 2.0 font, not a PNG picture; remove it or name "
+       "another\n"},
+      {"a link to a font",
+       {"--png", "link.png"},
+       "Failed to write link.png: it is an FNT 2.0 font, not a PNG picture; remove it or name "
+       "another\n"},
+      {"a text",
+       {"--png", "notes.txt", "term.fnt"},
+       "Failed to write notes.txt: it is not a PNG picture; remove it or name another\n"},
+      {"a glyph file",
+       {"--png", "vexol.fon", "term.fnt"},
+       "Failed to write vexol.fon: it is not a PNG picture; remove it or name another\n"},
+      {"an empty file", {"--png", "empty.png"}, ""},
+      {"an earlier picture", {"--png", "old.png"}, ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const kit::Outcome outcome = view(test.args);
+    EXPECT_EQ(outcome, (kit::Outcome{.err = test.err, .status = test.err.empty() ? 0 : 1}));
+    EXPECT_EQ(dir.read("term.fnt"), font);
+    EXPECT_EQ(dir.read("notes.txt"), "a shopping list\n");
+    EXPECT_EQ(dir.read("vexol.fon"), diagonal);
+  }
+  EXPECT_TRUE(dir.read("empty.png")->starts_with("\x89PNG"));
+  EXPECT_NE(dir.read("old.png"), older_picture);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
 }
 
 // A name of one of the run's open descriptors is written into, as standard
@@ -1037,7 +1085,7 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
 // of the signal.
 TEST_F(Glyphview, APictureCutShortLeavesNothing) {
   dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
-  dir.write("old.png", "an older picture");
+  dir.write("old.png", older_picture);
   std::filesystem::create_directory(dir / "locked");
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all |
                                                    std::filesystem::perms::others_read |
@@ -1059,7 +1107,7 @@ TEST_F(Glyphview, APictureCutShortLeavesNothing) {
                                    "write", signal),
                  dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
-    EXPECT_EQ(dir.read("old.png"), "an older picture");
+    EXPECT_EQ(dir.read("old.png"), older_picture);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
   }
 }

@@ -216,6 +216,17 @@ bool picture_is_shown_file(const char* path, const struct stat& shown) {
          picture.st_ino == shown.st_ino;
 }
 
+// A file the picture would replace that is no picture, a font named where
+// the picture's name was forgotten say, is kept.
+void keep_what_is_no_picture(const char* path) {
+  const std::optional<util::Replaced> replaced = util::replaced_file(path, format_head);
+  if (!replaced || png_file::is_png(replaced->start)) return;
+  const std::optional<formats::Format> format = formats::recognise(replaced->start);
+  fail("Failed to write " + util::shown_name(path) + ": it is " +
+       (format ? std::string(formats::name(*format)) + ", not" : std::string("not")) +
+       " a PNG picture; remove it or name another");
+}
+
 struct Painter {
   const picture::Geometry& geometry;
   sheet::Sheet& sheet;
@@ -353,6 +364,7 @@ int main(int argc, char* argv[]) {
       fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
                                             : "Failed to write " + util::shown_name(png_path)) +
            ": it is " + name + ", the file shown");
+    if (std::strcmp(png_path, "-") != 0) keep_what_is_no_picture(png_path);
     if (!font && !S_ISREG(status.st_mode))
       fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =

@@ -58,4 +58,9 @@ const char* write(util::Output& out, std::uint32_t width, std::uint32_t height, 
   return nullptr;
 }
 
+bool is_png(std::span<const std::uint8_t> start) {
+  constexpr std::size_t signature = 8;
+  return start.size() >= signature && png_sig_cmp(start.data(), 0, signature) == 0;
+}
+
 }  // namespace png_file

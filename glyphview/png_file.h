@@ -3,6 +3,7 @@
 #define GLYPHVIEW_PNG_FILE_H
 
 #include <cstdint>
+#include <span>
 
 #include "output.h"
 
@@ -17,6 +18,9 @@ using RowMaker = void (*)(void* context, std::uint32_t y, std::uint8_t* pixels);
 // the system's for a failed write, else nullptr.
 const char* write(util::Output& out, std::uint32_t width, std::uint32_t height, RowMaker make_row,
                   void* context, std::uint8_t* row);
+
+// Whether a file that starts with `start` is a PNG picture.
+bool is_png(std::span<const std::uint8_t> start);
 
 }  // namespace png_file
 

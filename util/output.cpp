@@ -233,6 +233,30 @@ void Output::discard() {
   temporary_.clear();
 }
 
+std::optional<Replaced> replaced_file(const std::string& path, std::size_t start_size) {
+  std::string target = path;
+  std::optional<Descriptor> descriptor;
+  struct stat status;
+  // Only a regular file is opened: opening a device may do something.
+  if (path.empty() || follow_links(target, descriptor) != 0 || descriptor ||
+      stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+    return std::nullopt;
+  const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  Replaced replaced{status.st_dev, status.st_ino, std::vector<std::uint8_t>(start_size)};
+  std::size_t got = 0;
+  while (got < start_size) {
+    const ssize_t part =
+        pread(fd, replaced.start.data() + got, start_size - got, static_cast<off_t>(got));
+    if (part < 0 && errno == EINTR) continue;
+    if (part <= 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  close(fd);
+  replaced.start.resize(got);
+  return replaced;
+}
+
 int write_output(const std::string& path, std::span<const std::uint8_t> bytes) {
   Output output(path);
   output.write(bytes);

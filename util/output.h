@@ -13,8 +13,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace util {
 
@@ -48,6 +50,18 @@ class Output {
   mode_t mode_ = 0;        // the mode the replacing file gets
   int error_ = 0;
 };
+
+// The regular file, not empty, that an Output of `path` would replace, its
+// links followed: which file it is and its first bytes, up to `start_size`,
+// by which a program keeps a file of another kind from being replaced by
+// its output. nullopt where the output replaces nothing, or nothing that
+// can be read.
+struct Replaced {
+  dev_t device;
+  ino_t inode;
+  std::vector<std::uint8_t> start;
+};
+std::optional<Replaced> replaced_file(const std::string& path, std::size_t start_size);
 
 // Writes `bytes` as the output `path`; returns 0 or the errno of a failure.
 int write_output(const std::string& path, std::span<const std::uint8_t> bytes);
