@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <utility>
@@ -267,6 +269,219 @@ Narrow narrow(const Drawing& drawing, bool wide, std::span<const int> columns) {
   return narrowed;
 }
 
+// An accented letter's kept rows, as its mark is judged and drawn.
+using Kept = std::array<std::uint8_t, kept_rows>;
+Kept kept_of(const fnt::Cell& cell) {
+  Kept kept;
+  std::copy_n(cell.begin() + first_cell_row, kept_rows, kept.begin());
+  return kept;
+}
+
+// The first and last rows of `rows` with ink, if any has.
+std::optional<std::pair<int, int>> ink_span(std::span<const std::uint8_t> rows) {
+  const auto first = std::ranges::find_if(rows, [](std::uint8_t row) { return row != 0; });
+  if (first == rows.end()) return std::nullopt;
+  const auto last =
+      std::find_if(rows.rbegin(), rows.rend(), [](std::uint8_t row) { return row != 0; });
+  return std::pair{static_cast<int>(first - rows.begin()),
+                   static_cast<int>(rows.rend() - last) - 1};
+}
+
+// Whether an accented letter's kept rows are its base letter's with rows
+// left out, or some given twice: its strokes (each run of equal rows as
+// one) are some of the base's, in order, and none is a mark.
+bool mark_lost(const Kept& letter, const Kept& base) {
+  const auto letter_ink = ink_span(letter), base_ink = ink_span(base);
+  if (!letter_ink || !base_ink) return true;
+  int next = letter_ink->first;
+  for (int row = base_ink->first; row <= base_ink->second && next <= letter_ink->second; ++row)
+    while (next <= letter_ink->second && letter[next] == base[row]) ++next;
+  return next > letter_ink->second;
+}
+
+// Whether two accented letters on the same base show the same mark: the
+// same strokes (each run of equal rows as one, blank rows left out) from
+// the top down to where their body begins (the base's first row with ink),
+// or from the bottom up for marks below.
+bool marks_alike(const Kept& one, const Kept& other, const Kept& base, bool below) {
+  const auto base_ink = ink_span(base);
+  if (!base_ink) return one == other;
+  const std::uint8_t edge = base[below ? base_ink->second : base_ink->first];
+  // Where a letter's body begins: the base's edge row, drawn lower (or
+  // higher) than in the base where the mark took the room.
+  const auto body_edge = [&](const Kept& letter) {
+    int row = below ? base_ink->second : base_ink->first;
+    for (int at = row; at >= 0 && at < kept_rows; at += below ? -1 : 1)
+      if (letter[at] == edge) return at;
+    return row;
+  };
+  const int first = below ? std::min(body_edge(one), body_edge(other)) : 0;
+  const int last = below ? kept_rows - 1 : std::max(body_edge(one), body_edge(other));
+  const auto mark_strokes = [&](const Kept& letter) {
+    std::vector<std::uint8_t> strokes;
+    for (int row = first; row <= last; ++row)
+      if (letter[row] != 0 && (strokes.empty() || strokes.back() != letter[row]))
+        strokes.push_back(letter[row]);
+    return strokes;
+  };
+  return mark_strokes(one) == mark_strokes(other);
+}
+
+// Whether an accented letter's mark touches its body, with no blank row
+// between where a pixel of the one is beside a pixel of the other: read as
+// a part of the letter, as Ö's dots read as the corners of a taller O.
+bool mark_touches(const Kept& letter, const Kept& base, bool below) {
+  const auto base_ink = ink_span(base);
+  if (!base_ink) return false;
+  const int edge_row = below ? base_ink->second : base_ink->first;
+  const std::uint8_t edge = base[edge_row];
+  const int step = below ? -1 : 1;
+  for (int row = edge_row; row >= 0 && row < kept_rows; row += step)
+    if (letter[row] == edge) {
+      const int beyond = row - step;
+      if (beyond < 0 || beyond >= kept_rows) return false;
+      const std::uint8_t mark = letter[beyond];
+      return (mark & (edge | edge << 1 | edge >> 1)) != 0;
+    }
+  return false;
+}
+
+// The mark of `letter`, drawn on `base` in the source, top row first:
+// the rows of ink before the letter's first blank row, counted from the
+// mark's side, where a body follows; else the rows beyond those the two
+// share, counted from the baseline's side.
+struct Mark {
+  std::vector<std::uint8_t> rows;
+  int body_edge;  // the base's row its body begins on, from the mark's side
+  bool apart;     // a blank row parts mark and body
+};
+Mark mark_of(const Narrow& letter, const Narrow& base, bool below) {
+  const int letter_end = letter.top + static_cast<int>(letter.rows.size()) - 1;
+  const int base_end = base.top + static_cast<int>(base.rows.size()) - 1;
+  const int step = below ? -1 : 1;  // from the mark's side towards the body
+  // A part of the base's own before a blank row, as i's dot, is no body.
+  const auto body_of = [step](const Narrow& glyph, int first, int last) {
+    int row = first;
+    while (row != last + step && glyph.row(row) != 0) row += step;
+    while (row != last + step && glyph.row(row) == 0) row += step;
+    return row == last + step ? first : row;
+  };
+  const int base_first = below ? base_end : base.top, base_last = below ? base.top : base_end;
+  const int letter_first = below ? letter_end : letter.top;
+  const int letter_last = below ? letter.top : letter_end;
+  Mark mark{{}, body_of(base, base_first, base_last), true};
+  if (const int body = body_of(letter, letter_first, letter_last); body != letter_first) {
+    for (int row = letter_first; letter.row(row) != 0; row += step)
+      mark.rows.push_back(letter.row(row));
+    if (below) std::ranges::reverse(mark.rows);
+    return mark;
+  }
+  const int low = std::min(letter.top, base.top), high = std::max(letter_end, base_end);
+  int row = below ? low : high;
+  while (row >= low && row <= high && letter.row(row) == base.row(row)) row -= step;
+  mark.body_edge = row + step;
+  mark.apart = letter.row(row) == 0;
+  for (; row >= low && row <= high; row -= step)
+    if (letter.row(row) != 0) mark.rows.push_back(letter.row(row));
+  if (!below) std::ranges::reverse(mark.rows);
+  return mark;
+}
+
+// The ways a mark may be drawn in fewer rows, in the order they are
+// tried: each of its rows that no other mark on the same base has
+// (`others`), the fuller first; its first and last rows; each of its other
+// rows; its first, middle and last rows.
+std::vector<std::vector<std::uint8_t>> mark_choices(const std::vector<std::uint8_t>& mark,
+                                                    std::span<const std::uint8_t> others) {
+  std::vector<std::uint8_t> single = mark;
+  std::ranges::sort(single);
+  single.erase(std::unique(single.begin(), single.end()), single.end());
+  std::ranges::stable_sort(single, std::greater(),
+                           [](std::uint8_t row) { return std::popcount(row); });
+  const auto own = [&](std::uint8_t row) { return std::ranges::find(others, row) == others.end(); };
+  std::vector<std::vector<std::uint8_t>> choices;
+  for (const std::uint8_t row : single)
+    if (own(row)) choices.push_back({row});
+  if (mark.size() >= 2) choices.push_back({mark.front(), mark.back()});
+  for (const std::uint8_t row : single)
+    if (!own(row)) choices.push_back({row});
+  if (mark.size() >= 3) choices.push_back({mark.front(), mark[mark.size() / 2], mark.back()});
+  return choices;
+}
+
+// A letter's body with `count` rows left out: each time the row whose
+// pixels its neighbours repeat most, a bar weighing more, never the first
+// or last; the longest run of equal rows gives one first.
+std::vector<std::uint8_t> shortened(std::vector<std::uint8_t> body, int count) {
+  for (; count > 0; --count) {
+    std::optional<std::size_t> dropped;
+    std::pair<Cost, int> least{impossible, 0};  // the cost, less the run's length
+    for (std::size_t at = 1; at + 1 < body.size(); ++at) {
+      const std::uint8_t row = body[at], above = body[at - 1], below = body[at + 1];
+      const bool bar = (row & row << 1 & row << 2) != 0 && row != above && row != below;
+      const Cost cost =
+          std::popcount(static_cast<std::uint8_t>(row & ~(above | below))) * (bar ? bar_weight : 1);
+      std::size_t first = at, last = at;
+      while (first > 0 && body[first - 1] == row) --first;
+      while (last + 1 < body.size() && body[last + 1] == row) ++last;
+      const std::pair<Cost, int> here{cost, -static_cast<int>(last - first)};
+      if (here < least) least = here, dropped = at;
+    }
+    if (!dropped) break;
+    body.erase(body.begin() + static_cast<long>(*dropped));
+  }
+  return body;
+}
+
+// The fewest rows a letter's body is shortened to under its mark, and to
+// make room for a blank row between the two.
+constexpr int shortest_body = 4;
+constexpr int readable_body = 5;
+
+// A letter drawn as the rows `drawn_mark` of its `mark` over the body of
+// its base as the base's cell shows it (the rows whose source rows
+// `base_rows` says lie in the body), shortened where the mark needs the
+// room; nullopt where the body would be left too short.
+std::optional<fnt::Cell> marked_cell(const Mark& mark, std::span<const std::uint8_t> drawn_mark,
+                                     const fnt::Cell& base_cell, std::span<const int> base_rows,
+                                     bool below) {
+  const int body_edge = mark.body_edge;
+  std::vector<std::uint8_t> body;
+  int first = -1;  // the kept row the body begins on
+  for (int at = 0; at < kept_rows; ++at) {
+    const std::uint8_t row = base_cell[first_cell_row + at];
+    const bool in_body = below ? base_rows[at] <= body_edge : base_rows[at] >= body_edge;
+    if (!in_body || (row == 0 && body.empty())) continue;
+    if (body.empty()) first = at;
+    body.push_back(row);
+  }
+  while (!body.empty() && body.back() == 0) body.pop_back();
+  if (body.empty()) return std::nullopt;
+  const int size = static_cast<int>(drawn_mark.size());
+  const int last = first + static_cast<int>(body.size()) - 1;
+  // Room beyond the body, and a blank row between mark and body where
+  // they would touch or the source parts them, unless that leaves the body
+  // shorter than a letter still reads at.
+  const int room = below ? kept_rows - 1 - last : first;
+  const std::uint8_t near_mark = below ? drawn_mark.front() : drawn_mark.back();
+  const std::uint8_t edge = below ? body.back() : body.front();
+  const bool touching = (near_mark & (edge | edge << 1 | edge >> 1)) != 0;
+  const bool room_for_gap =
+      room > size || static_cast<int>(body.size()) - (size + 1 - room) >= readable_body;
+  const int gap = (mark.apart || touching) && room_for_gap ? 1 : 0;
+  const int short_by = std::max(0, size + gap - room);
+  if (static_cast<int>(body.size()) - short_by < shortest_body || (below && short_by > 0))
+    return std::nullopt;
+  body = shortened(std::move(body), short_by);
+  fnt::Cell cell{};
+  const int body_first = below ? first : last - static_cast<int>(body.size()) + 1;
+  std::ranges::copy(body, cell.begin() + first_cell_row + body_first);
+  const int mark_first =
+      below ? body_first + static_cast<int>(body.size()) + gap : body_first - gap - size;
+  std::ranges::copy(drawn_mark, cell.begin() + first_cell_row + mark_first);
+  return cell;
+}
+
 // The rows from `low` to `high` of a narrowed glyph as lines 1 to n.
 std::vector<Line> row_lines(const Narrow& glyph, int low, int high) {
   std::vector<Line> lines(static_cast<std::size_t>(high - low + 3));
@@ -317,7 +532,8 @@ std::string few(std::span<const int> codes, std::size_t width) {
 }
 
 std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
-                          std::span<const bool, glyphs> letters, std::optional<int> baseline) {
+                          std::span<const bool, glyphs> letters,
+                          std::span<const Accent, glyphs> accents, std::optional<int> baseline) {
   Result base;
   std::optional<Span> all;
   for (const Drawing& drawing : drawings)
@@ -492,6 +708,26 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
           redrawn(code, before);
           again = true;
         }
+    // The base letter of an accented letter whose mark the kept rows lost,
+    // or another letter on its base whose mark it shows.
+    const auto mark_problem = [&](int code) -> std::optional<int> {
+      const Accent& accent = accents[code];
+      if (!accent.base || !letters[code]) return std::nullopt;
+      const int base = *accent.base - fnt::first_code;
+      if (narrowed[code].rows.empty() || narrowed[base].rows.empty() ||
+          drawings[code] == drawings[base])
+        return std::nullopt;
+      const Kept letter = kept_of(result.cells[code]), base_kept = kept_of(result.cells[base]);
+      if (mark_lost(letter, base_kept) || mark_touches(letter, base_kept, accent.below))
+        return base;
+      for (int other = 0; other < glyphs; ++other)
+        if (other != code && accents[other].base == accent.base &&
+            accents[other].below == accent.below && !narrowed[other].rows.empty() &&
+            drawings[other] != drawings[code] &&
+            marks_alike(letter, kept_of(result.cells[other]), base_kept, accent.below))
+          return other;
+      return std::nullopt;
+    };
     // Says that `code`, whose cell was `before`, keeps rows of its own.
     const auto take_own = [&](int code, const fnt::Cell& before) {
       if (std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
@@ -578,16 +814,74 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       if (std::ranges::all_of(result.cells[code], [](auto row) { return row == 0; }))
         result.inkless.push_back(code + fnt::first_code);
     }
+    // An accented letter whose mark the rows lost, or made another's on
+    // the same base, is drawn as its mark over its base's body, shortened
+    // where the mark needs the room, as fonts drawn for small cells do.
+    std::vector<bool> marked(glyphs, false);
+    const auto same_base = [&](int one, int other) {
+      return accents[one].base == accents[other].base && accents[one].below == accents[other].below;
+    };
+    // Draws `code` so, in the first way that parts it from every other
+    // letter; false, leaving it as it was, where none does.
+    const auto draw_marked = [&](int code) {
+      const Accent& accent = accents[code];
+      const int base = *accent.base - fnt::first_code;
+      const Mark mark = mark_of(narrowed[code], narrowed[base], accent.below);
+      std::vector<std::uint8_t> others;
+      for (int other = 0; other < glyphs; ++other)
+        if (other != code && same_base(code, other) && !narrowed[other].rows.empty())
+          std::ranges::copy(mark_of(narrowed[other], narrowed[base], accent.below).rows,
+                            std::back_inserter(others));
+      const fnt::Cell before = result.cells[code];
+      for (const std::vector<std::uint8_t>& drawn : mark_choices(mark.rows, others)) {
+        const std::optional<fnt::Cell> cell =
+            marked_cell(mark, drawn, result.cells[base], chosen[base], accent.below);
+        if (!cell) continue;
+        result.cells[code] = *cell;
+        redrawn(code, before);
+        if (!mark_problem(code) && !alike(code)) {
+          marked[code] = true;
+          return true;
+        }
+        result.cells[code] = before;
+        redrawn(code, *cell);
+      }
+      return false;
+    };
+    for (int code = 0; code < glyphs; ++code) {
+      if (!mark_problem(code) || draw_marked(code)) continue;
+      // Where its mark drawn so is another's on the same base, as the rows
+      // left that one, the other is drawn so too, if that parts the two.
+      for (int other = 0; other < glyphs; ++other) {
+        if (other == code || marked[other] || !accents[other].base || !same_base(code, other) ||
+            !letters[other] || narrowed[other].rows.empty())
+          continue;
+        const fnt::Cell before = result.cells[other];
+        if (!draw_marked(other)) continue;
+        if (draw_marked(code)) break;
+        marked[other] = false;
+        const fnt::Cell drawn = std::exchange(result.cells[other], before);
+        redrawn(other, drawn);
+      }
+    }
     for (int code = 0; code < glyphs; ++code)
-      if (chosen[code] != result.rows &&
+      if (marked[code]) result.marked.push_back(code + fnt::first_code);
+    for (int code = 0; code < glyphs; ++code)
+      if (chosen[code] != result.rows && !marked[code] &&
           std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
         result.moved.push_back(code + fnt::first_code);
+    std::erase_if(result.own_rows, [&](int code) { return marked[code - fnt::first_code]; });
     std::map<fnt::Cell, int> letter_of;
     for (int code = 0; code < glyphs; ++code) {
       if (!letters[code]) continue;
       const auto [found, added] = letter_of.try_emplace(result.cells[code], code);
       if (!added && drawings[found->second] != drawings[code]) {
         result.alike.emplace_back(found->second + fnt::first_code, code + fnt::first_code);
+      } else if (const std::optional<int> other = mark_problem(code)) {
+        const std::pair pair{std::min(*other, code) + fnt::first_code,
+                             std::max(*other, code) + fnt::first_code};
+        if (std::ranges::find(result.unmarked, pair) == result.unmarked.end())
+          result.unmarked.push_back(pair);
       }
     }
     attempt.problems = result.alike.size() + result.inkless.size();
@@ -638,11 +932,17 @@ std::vector<std::string> notes(const Result& result) {
                     std::to_string(kept_columns) + ": " + few(result.wide));
   if (!result.moved.empty()) lines.push_back("Rows moved between those kept: " + few(result.moved));
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
+  if (!result.marked.empty())
+    lines.push_back("Marks drawn over a shorter letter: " + few(result.marked));
   if (!result.losing.empty())
     lines.push_back("Letters and digits that still lose pixels: " + few(result.losing));
   std::vector<int> alike;
   for (const auto& [first, second] : result.alike) alike.insert(alike.end(), {first, second});
-  if (!result.alike.empty()) lines.push_back("Letters and digits made alike: " + few(alike));
+  if (!alike.empty()) lines.push_back("Letters and digits made alike: " + few(alike));
+  std::vector<int> unmarked;
+  for (const auto& [first, second] : result.unmarked)
+    unmarked.insert(unmarked.end(), {first, second});
+  if (!unmarked.empty()) lines.push_back("Letters made alike by their marks: " + few(unmarked));
   if (!result.inkless.empty())
     lines.push_back("Glyphs that lost all their ink: " + few(result.inkless));
   return lines;

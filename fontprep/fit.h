@@ -69,6 +69,13 @@ struct Drawing {
   bool operator==(const Drawing&) const = default;
 };
 
+// Where a letter is another letter of the font with a mark: the code of
+// that letter, none where it is not, and whether the mark goes below it.
+struct Accent {
+  std::optional<int> base;
+  bool below = false;
+};
+
 struct Result {
   fnt::Cells cells{};
   int baseline = 0;           // the cell row the baseline goes under
@@ -79,17 +86,23 @@ struct Result {
   std::vector<int> wide;      // the codes of the glyphs wider than the cell
   std::vector<int> moved;     // the codes that keep rows between the shared ones instead
   std::vector<int> own_rows;  // the codes that keep rows of their own
+  std::vector<int> marked;    // accented letters drawn as their mark over a shorter body
   std::vector<int> losing;    // letters and digits losing pixels no kept neighbour repeats
   std::vector<int> inkless;   // codes whose ink is all gone
   std::vector<std::pair<int, int>> alike;  // letters or digits made the same
+  // Accented letters whose mark was lost, each after its base letter, or
+  // made another's on the same base, after that one.
+  std::vector<std::pair<int, int>> unmarked;
 };
 
 // Fits the glyphs of codes 32 to 255 (by code - 32) into the cell;
-// `letters` says which are letters or digits, to be kept apart. The
+// `letters` says which are letters or digits, to be kept apart, and
+// `accents` which of them are others with a mark, to keep it. The
 // baseline goes under cell row `baseline` where given. Nullopt where the
 // glyphs span more than most_lines rows, or the wide ones more columns.
 std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
-                          std::span<const bool, glyphs> letters, std::optional<int> baseline);
+                          std::span<const bool, glyphs> letters,
+                          std::span<const Accent, glyphs> accents, std::optional<int> baseline);
 
 // The lines that say what fit() did, each within 200 characters.
 std::vector<std::string> notes(const Result& result);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,13 +43,14 @@ std::vector<std::string> doubling(std::vector<std::string> rows, std::vector<std
 struct Font {
   std::array<Drawing, glyphs> drawings{};
   std::array<bool, glyphs> letters{};
+  std::array<fontprep::fit::Accent, glyphs> accents{};
   Font(const std::vector<std::pair<int, Drawing>>& given) {
     for (const auto& [code, drawing] : given) drawings[code - 32] = drawing;
     for (int code = 32; code <= 255; ++code)
       letters[code - 32] = std::isalnum(code) != 0 || code >= 0xC0;
   }
   fontprep::fit::Result fit(std::optional<int> baseline = std::nullopt) const {
-    const auto result = fontprep::fit::fit(drawings, letters, baseline);
+    const auto result = fontprep::fit::fit(drawings, letters, accents, baseline);
     if (!result) throw std::runtime_error("no fit");
     return *result;
   }
@@ -111,38 +114,98 @@ TEST(Fit, KeepsTheRowsThatCarryTheLetters) {
   }
 }
 
-// Accented capitals reach above the capitals: each keeps rows of its own,
-// where need be, so that none becomes A or another of them, while A keeps the
-// rows it shares with the other letters.
-TEST(Fit, AccentedCapitalsStayApart) {
+// Whether the rows `part` are some of `whole`'s, in order.
+bool within(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  std::size_t next = 0;
+  for (const std::string& row : whole)
+    if (next < part.size() && part[next] == row) ++next;
+  return next == part.size();
+}
+
+// Accented capitals reach above the capitals. Each keeps a mark that is its
+// own above a body that keeps every stroke of its base letter, drawn shorter
+// where the nine rows hold no more, while the base letters keep the rows
+// they share with the others.
+TEST(Fit, AccentedCapitalsKeepTheirMarks) {
   const std::vector<std::string> capital_a = {"...#....", "..#.#...", ".#...#..",
                                               "#.....#.", "#######.", "#.....#.",
                                               "#.....#.", "#.....#.", "#.....#."};
-  const std::vector<std::vector<std::string>> accents = {
-      {"..#.....", "...#...."},  // grave
-      {"....#...", "...#...."},  // acute
-      {"...#....", "..#.#..."},  // circumflex
-      {"..##.#..", ".#.##..."},  // tilde
-      {"..#.#...", "........"},  // diaeresis
-      {"...#....", "..#.#..."},  // ring, its bottom in the apex
+  const std::vector<std::vector<std::string>> marks = {
+      {"..#.....", "...#...."},              // grave
+      {"....#...", "...#...."},              // acute
+      {"...#....", "..#.#..."},              // circumflex
+      {"..##.#..", ".#.##..."},              // tilde
+      {"..#.#...", "..#.#..."},              // diaeresis
+      {"..###...", "..#.#...", "..###..."},  // ring
   };
-  std::vector<std::pair<int, Drawing>> given = {{'A', drawn(capital_a)}, {'H', drawn(capital_h)}};
-  for (std::size_t n = 0; n < accents.size(); ++n) {
-    std::vector<std::string> rows = accents[n];
-    if (n != 5) rows.push_back("........");
-    rows.insert(rows.end(), capital_a.begin() + (n == 5 ? 1 : 0), capital_a.end());
-    given.emplace_back(0xC0 + static_cast<int>(n), drawn(rows));
+  std::vector<std::pair<int, Drawing>> given = {
+      {'A', drawn(capital_a)}, {'E', drawn(capital_e)}, {'H', drawn(capital_h)}};
+  struct Letter {
+    int code, base;
+    std::vector<std::string> rows;  // of the base
+  };
+  std::vector<Letter> accented;
+  for (std::size_t n = 0; n < marks.size(); ++n) {
+    std::vector<std::string> rows = marks[n];
+    rows.push_back("........");
+    rows.insert(rows.end(), capital_a.begin(), capital_a.end());
+    accented.push_back({0xC0 + static_cast<int>(n), 'A', capital_a});
+    given.emplace_back(accented.back().code, drawn(rows));
   }
-  const Font font(given);
+  // È É Ê Ë: the marks of grave, acute, circumflex and diaeresis on E.
+  for (std::size_t n : {0, 1, 2, 4}) {
+    std::vector<std::string> rows = marks[n];
+    rows.push_back("........");
+    rows.insert(rows.end(), capital_e.begin(), capital_e.end());
+    accented.push_back({0xC8 + static_cast<int>(n == 4 ? 3 : n), 'E', capital_e});
+    given.emplace_back(accented.back().code, drawn(rows));
+  }
+  Font font(given);
+  for (const Letter& letter : accented) font.accents[letter.code - 32].base = letter.base;
   const fontprep::fit::Result result = font.fit();
   EXPECT_EQ(kept(result.cells['A' - 32]), capital_a);
-  for (int code = 0xC0; code <= 0xC5; ++code) {
-    SCOPED_TRACE(code);
-    EXPECT_NE(result.cells[code - 32], result.cells['A' - 32]);
-    for (int other = 0xC0; other < code; ++other)
-      EXPECT_NE(result.cells[code - 32], result.cells[other - 32]);
+  EXPECT_EQ(kept(result.cells['E' - 32]), capital_e);
+  std::map<int, std::vector<std::string>> marks_kept;
+  for (const Letter& letter : accented) {
+    SCOPED_TRACE(letter.code);
+    std::vector<std::string> rows = kept(result.cells[letter.code - 32]);
+    std::erase(rows, "........");
+    // The body, at the bottom, keeps every stroke of the base; above it
+    // stands the mark.
+    std::vector<std::string> mark = strokes(rows);
+    for (const std::string& stroke : std::views::reverse(strokes(letter.rows))) {
+      ASSERT_EQ(mark.back(), stroke);
+      mark.pop_back();
+    }
+    EXPECT_FALSE(mark.empty());
+    EXPECT_FALSE(within(strokes(rows), strokes(letter.rows)));
+    for (const auto& [other, other_mark] : marks_kept)
+      if (font.accents[other - 32].base == letter.base) {
+        EXPECT_NE(mark, other_mark) << other;
+      }
+    marks_kept[letter.code] = mark;
   }
   EXPECT_TRUE(result.alike.empty());
+  EXPECT_TRUE(result.unmarked.empty());
+}
+
+// A letter whose mark cannot be kept is said among the letters made alike:
+// a cedilla below the baseline where no row below it is kept, under a C a
+// row shorter than C, that the rows make no other letter.
+TEST(Fit, AMarkLostIsSaid) {
+  const std::vector<std::string> capital_c = {".#####..", "#.....#.", "#.......",
+                                              "#.......", "#.......", "#.......",
+                                              "#.......", "#.....#.", ".#####.."};
+  std::vector<std::string> c_cedilla = capital_c;
+  c_cedilla.erase(c_cedilla.begin() + 3);
+  c_cedilla.insert(c_cedilla.end(), {"...#....", "..##...."});
+  Font font({{'C', drawn(capital_c)}, {'H', drawn(capital_h)}, {0xC7, drawn(c_cedilla, 2)}});
+  font.accents[0xC7 - 32] = {'C', true};
+  const fontprep::fit::Result result = font.fit();
+  EXPECT_NE(result.cells['C' - 32], result.cells[0xC7 - 32]);
+  EXPECT_TRUE(std::ranges::any_of(fontprep::fit::notes(result), [](const std::string& line) {
+    return line == "Letters made alike by their marks: C 0xC7";
+  }));
 }
 
 // Where the rows all glyphs share leave out the capitals' crossbars, for

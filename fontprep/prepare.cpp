@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "accents.h"
 #include "bytes.h"
 #include "codepage.h"
 #include "cpu.h"
@@ -294,9 +295,13 @@ PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
   return placed;
 }
 
-// Which codes show a letter or a digit, in the code page asked for: --fit
-// keeps those apart.
-using Letters = std::array<bool, codes>;
+// Which codes show a letter or a digit, in the code page asked for, and
+// which of those are another letter of it with a mark: --fit keeps those
+// apart, and their marks.
+struct Letters {
+  std::array<bool, codes> letters{};
+  std::array<fit::Accent, codes> accents{};
+};
 Letters letters_of(const CodepageTable& wanted) {
   // Latin, Greek, Cyrillic, Hebrew, Arabic and Thai letters and digits.
   constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 7> ranges = {{{0xC0, 0x24F},
@@ -306,16 +311,33 @@ Letters letters_of(const CodepageTable& wanted) {
                                                                               {0x620, 0x64A},
                                                                               {0x660, 0x669},
                                                                               {0xE01, 0xE2E}}};
-  Letters letters{};
+  Letters letters;
+  std::map<std::uint32_t, int> code_of;
   for (int code = first_code; code <= last_code; ++code) {
     const std::optional<std::uint32_t> character = wanted[code];
     if (!character) continue;
     const std::uint32_t c = *character;
-    letters[code - first_code] =
+    code_of.try_emplace(c, code);
+    letters.letters[code - first_code] =
         c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0
                  : c != 0xD7 && c != 0xF7 && std::ranges::any_of(ranges, [&](const auto& range) {
                      return c >= range.first && c <= range.second;
                    });
+  }
+  // The base is the nearest letter of the code page under the marks: Ǖ is
+  // drawn on Ü where the page has it, else on U.
+  for (int code = first_code; code <= last_code; ++code) {
+    const std::optional<std::uint32_t> character = wanted[code];
+    if (!character || !letters.letters[code - first_code]) continue;
+    std::optional<Decomposition> decomposed = decomposition(*character);
+    fit::Accent& accent = letters.accents[code - first_code];
+    if (decomposed) accent.below = decomposed->below;
+    for (; decomposed; decomposed = decomposition(decomposed->base))
+      if (const auto found = code_of.find(decomposed->base);
+          found != code_of.end() && letters.letters[found->second - first_code]) {
+        accent.base = found->second;
+        break;
+      }
   }
   return letters;
 }
@@ -333,7 +355,8 @@ fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
   }
   // Glyphs drawn before the font changed its way of drawing are drawn again.
   if (font.fallbacks() != fallbacks) return fit_glyphs(font, mapped, shift, letters, options, name);
-  std::optional<fit::Result> result = fit::fit(drawings, letters, options.baseline);
+  std::optional<fit::Result> result =
+      fit::fit(drawings, letters.letters, letters.accents, options.baseline);
   if (!result)
     throw Failure(name + " has glyphs spread over more than " + std::to_string(fit::most_lines) +
                   " rows or columns: --fit cannot choose from so many");
@@ -365,17 +388,19 @@ constexpr std::array<int, 4> reading_sizes = {10, 9, 11, 12};
 
 // For --fit, of the reading sizes larger than the largest that loses
 // nothing, the first at which fitting makes the fewest letters alike and
-// leaves the fewest glyphs without ink; that largest size where it is a
-// reading size itself.
+// leaves the fewest glyphs without ink, and of those the fewest marks lost
+// or alike; that largest size where it is a reading size itself.
 int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
                 const std::string& name, const Options& options) {
   const int lossless = fitting_size(font, mapped, options).value_or(0);
-  std::optional<std::pair<std::size_t, int>> best;  // problems, size
+  // Letters alike and glyphs inkless, then marks lost or alike.
+  using Problems = std::pair<std::size_t, std::size_t>;
+  std::optional<std::pair<Problems, int>> best;  // problems, size
   for (const int size : reading_sizes) {
     if (size <= lossless) continue;
     font.draw_at(size);
     const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
-    const std::size_t problems = result.alike.size() + result.inkless.size();
+    const Problems problems{result.alike.size() + result.inkless.size(), result.unmarked.size()};
     if (!best || problems < best->first) best = {problems, size};
   }
   return best ? best->second : lossless;

@@ -827,7 +827,8 @@ TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
 
 // --fit draws an outline font at the first of the sizes it reads best at,
 // 10, 9, 11 and 12 pixels, larger than the largest that loses nothing, that
-// makes the fewest letters alike and leaves the fewest glyphs without ink:
+// makes the fewest letters alike and leaves the fewest glyphs without ink,
+// and of those makes the fewest alike by their marks:
 // here Liberation Mono of 1.5 times the units to its em, for which that is
 // not the first. On row 10 every size loses pixels; on the row fontprep
 // chooses, 10 pixels lose none.
@@ -839,13 +840,14 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
   kit::Scratch dir;
   dir.write("scaled.ttf", scaled.bytes);
   // The pairs of letters made alike and the glyphs left without ink that
-  // a run names.
+  // a run names, then the pairs of letters made alike by their marks.
   const auto problems = [](const std::string& err) {
-    std::size_t count = 0;
+    std::pair<std::size_t, std::size_t> count{};
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
       const bool alike = line.starts_with("Letters and digits made alike: ");
-      if (!alike && !line.starts_with("Glyphs that lost all their ink: ")) continue;
+      const bool marks = line.starts_with("Letters made alike by their marks: ");
+      if (!alike && !marks && !line.starts_with("Glyphs that lost all their ink: ")) continue;
       std::istringstream codes(line.substr(line.find(": ") + 2));
       std::size_t named = 0;
       for (std::string code; codes >> code; ++named)
@@ -855,7 +857,7 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
           named += more;
           break;
         }
-      count += alike ? named / 2 : named;
+      (marks ? count.second : count.first) += alike || marks ? named / 2 : named;
     }
     return count;
   };
@@ -865,7 +867,7 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
     int best;
   };
   const Case cases[] = {
-      {{"--baseline", "10"}, 0, 9},
+      {{"--baseline", "10"}, 0, 12},
       {{}, 10, 12},
   };
   for (const Case& test : cases) {
@@ -879,7 +881,7 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
     EXPECT_EQ(plain.starts_with("Drawn " + std::to_string(test.lossless) + " pixels high\n"),
               test.lossless != 0)
         << plain;
-    std::optional<std::size_t> fewest;
+    std::optional<std::pair<std::size_t, std::size_t>> fewest;
     int best_size = 0;
     kit::Outcome best;
     std::optional<std::string> best_font;
