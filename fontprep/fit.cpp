@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -60,11 +61,12 @@ inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // it, so the best choice is found line by line over (line, last line kept)
 // instead of over every set of lines. A line `forced`, where given, is kept,
 // as the `forced_index`th, where that is given too, and with at least
-// `after_forced` lines kept after it.
+// `after_forced` lines kept after it; so is every line from `whole.first`
+// to `whole.second`, where given.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
                         int count, std::optional<int> forced, std::optional<int> forced_index,
-                        int after_forced = 0) {
+                        int after_forced = 0, std::optional<std::pair<int, int>> whole = {}) {
   const int ends = n + 2;
   // The cost of keeping a and b with every line between them dropped.
   std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
@@ -97,6 +99,7 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
   for (int a = 0; a <= n; ++a)
     for (int b = a + 1; b <= n + 1; ++b) {
       if (forced && a < *forced && *forced < b) continue;
+      if (whole && std::max(a + 1, whole->first) <= std::min(b - 1, whole->second)) continue;
       Cost cost = 0;
       for (int d = a + 1; d < b; ++d) {
         // A line cut off above the first kept or below the last loses all
@@ -287,6 +290,18 @@ std::optional<std::pair<int, int>> ink_span(std::span<const std::uint8_t> rows) 
                    static_cast<int>(rows.rend() - last) - 1};
 }
 
+// The row a letter's body begins on: its first row of ink, or where the
+// letter has a part of its own above a blank row, as i's dot, the first
+// row of ink below that.
+int body_top(const Kept& letter) {
+  int row = 0;
+  while (row < kept_rows && letter[row] == 0) ++row;
+  const int first = row;
+  while (row < kept_rows && letter[row] != 0) ++row;
+  while (row < kept_rows && letter[row] == 0) ++row;
+  return row < kept_rows ? row : first;
+}
+
 // Whether an accented letter's kept rows are its base letter's with rows
 // left out, or some given twice: its strokes (each run of equal rows as
 // one) are some of the base's, in order, and none is a mark.
@@ -306,11 +321,12 @@ bool mark_lost(const Kept& letter, const Kept& base) {
 bool marks_alike(const Kept& one, const Kept& other, const Kept& base, bool below) {
   const auto base_ink = ink_span(base);
   if (!base_ink) return one == other;
-  const std::uint8_t edge = base[below ? base_ink->second : base_ink->first];
+  const int edge_row = below ? base_ink->second : body_top(base);
+  const std::uint8_t edge = base[edge_row];
   // Where a letter's body begins: the base's edge row, drawn lower (or
   // higher) than in the base where the mark took the room.
   const auto body_edge = [&](const Kept& letter) {
-    int row = below ? base_ink->second : base_ink->first;
+    int row = edge_row;
     for (int at = row; at >= 0 && at < kept_rows; at += below ? -1 : 1)
       if (letter[at] == edge) return at;
     return row;
@@ -327,20 +343,17 @@ bool marks_alike(const Kept& one, const Kept& other, const Kept& base, bool belo
   return mark_strokes(one) == mark_strokes(other);
 }
 
-// Whether an accented letter's mark touches its body, with no blank row
-// between where a pixel of the one is beside a pixel of the other: read as
-// a part of the letter, as Ö's dots read as the corners of a taller O.
-bool mark_touches(const Kept& letter, const Kept& base, bool below) {
-  const auto base_ink = ink_span(base);
-  if (!base_ink) return false;
-  const int edge_row = below ? base_ink->second : base_ink->first;
-  const std::uint8_t edge = base[edge_row];
-  const int step = below ? -1 : 1;
-  for (int row = edge_row; row >= 0 && row < kept_rows; row += step)
+// Whether an accented letter's mark above touches its body, with no blank
+// row between where a pixel of the one is beside a pixel of the other: read
+// as a part of the letter, as Ö's dots read as the corners of a taller O.
+// (A mark below, a cedilla or an ogonek, is drawn joined.)
+bool mark_touches(const Kept& letter, const Kept& base) {
+  if (!ink_span(base)) return false;
+  const std::uint8_t edge = base[body_top(base)];
+  for (int row = body_top(base); row < kept_rows; ++row)
     if (letter[row] == edge) {
-      const int beyond = row - step;
-      if (beyond < 0 || beyond >= kept_rows) return false;
-      const std::uint8_t mark = letter[beyond];
+      if (row == 0) return false;
+      const std::uint8_t mark = letter[row - 1];
       return (mark & (edge | edge << 1 | edge >> 1)) != 0;
     }
   return false;
@@ -470,8 +483,7 @@ std::optional<fnt::Cell> marked_cell(const Mark& mark, std::span<const std::uint
       room > size || static_cast<int>(body.size()) - (size + 1 - room) >= readable_body;
   const int gap = (mark.apart || touching) && room_for_gap ? 1 : 0;
   const int short_by = std::max(0, size + gap - room);
-  if (static_cast<int>(body.size()) - short_by < shortest_body || (below && short_by > 0))
-    return std::nullopt;
+  if (static_cast<int>(body.size()) - short_by < shortest_body) return std::nullopt;
   body = shortened(std::move(body), short_by);
   fnt::Cell cell{};
   const int body_first = below ? first : last - static_cast<int>(body.size()) + 1;
@@ -516,6 +528,25 @@ struct Attempt {
   std::size_t problems = 0;  // letters made alike and glyphs left inkless
   Cost cost = 0;
 };
+
+// The rows below the baseline that cropping keeps, of none to `most`: the
+// count whose nine rows, ending that far below the baseline, lose the fewest
+// pixels of the printable ASCII signs; one, where counts tie, or the
+// nearest to it.
+int cropped_descender_rows(std::span<const Drawing, glyphs> drawings, int most) {
+  std::optional<std::pair<std::pair<long, int>, int>> best;  // (lost, distance), rows
+  for (int below = 0; below <= most; ++below) {
+    long lost = 0;
+    for (int code = first_ascii; code <= last_ascii; ++code)
+      for (std::size_t row = 0; row < drawings[code].rows.size(); ++row) {
+        const int at = drawings[code].top + static_cast<int>(row);
+        if (at > below || at <= below - kept_rows) lost += drawings[code].rows[row].count();
+      }
+    const std::pair rank{lost, std::abs(below - 1)};
+    if (!best || rank < best->first) best = {rank, below};
+  }
+  return best ? best->second : 0;
+}
 
 }  // namespace
 
@@ -598,10 +629,45 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   const Span chosen_from = letter_span.value_or(*all);
   const std::optional<int> baseline_index =
       baseline ? std::optional(*baseline - first_cell_row) : std::nullopt;
+  // Descenders keep a row or two below the baseline, where letters have them.
+  int descender_rows = baseline_index ? 0 : std::clamp(chosen_from.high, 0, most_descender_rows);
+
+  // The rows small letters and capitals most often begin on.
+  const auto usual_top = [&](char first, char last) -> std::optional<int> {
+    std::map<int, int> tops;
+    for (int code = first - fnt::first_code; code <= last - fnt::first_code; ++code)
+      if (!drawings[code].empty()) ++tops[drawings[code].top];
+    const auto most = std::ranges::max_element(
+        tops, [](const auto& one, const auto& other) { return one.second < other.second; });
+    return most == tops.end() ? std::nullopt : std::optional(most->first);
+  };
+  const std::optional<int> x_height = usual_top('a', 'z'), cap_height = usual_top('A', 'Z');
+  // Where the letters span a row or two more than the nine, and the small
+  // letters fit with two rows above them for the capitals and ascenders,
+  // every row of the small letters is kept, as cropping keeps them, and the
+  // descenders keep the rows cropping keeps them, the rest cut: dropping a
+  // row of the small letters makes e read as 8 and s as c, while a capital
+  // still reads a row shorter and a tail a row shorter. Letters twice as
+  // tall as that lose too much.
+  constexpr int rows_over_small_letters = 2;
+  constexpr int most_rows_over = 2;
+  bool small_letters_whole = false;
+  if (x_height && *x_height < 0 &&
+      chosen_from.high - chosen_from.low + 1 <= kept_rows + most_rows_over) {
+    const int needed = 1 - *x_height + rows_over_small_letters;
+    small_letters_whole = baseline_index ? needed <= *baseline_index + 1 : needed <= kept_rows;
+    if (small_letters_whole && !baseline_index)
+      descender_rows =
+          cropped_descender_rows(drawings, std::min(descender_rows, kept_rows - needed));
+  }
   int low = std::min(chosen_from.low, 0), high = std::max(chosen_from.high, 0);
   if (baseline_index) {
     low = std::min(low, -*baseline_index);
     high = std::max(high, kept_rows - 1 - *baseline_index);
+  }
+  if (small_letters_whole && !baseline_index) {
+    high = descender_rows;
+    low = std::min(low, high - kept_rows + 1);
   }
   high = std::max(high, low + kept_rows - 1);
   const int n = high - low + 1;
@@ -620,21 +686,9 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   for (int code = 0; code < glyphs; ++code)
     rows.push_back({row_lines(narrowed[code], low, high), weight(code, letter_weight)});
   const int baseline_line = 1 - low;
-  // Descenders keep a row or two below the baseline, where letters have them.
-  const int descender_rows =
-      baseline_index ? 0 : std::clamp(chosen_from.high, 0, most_descender_rows);
-
-  // The rows small letters and capitals most often begin on.
-  const auto usual_top = [&](char first, char last) -> std::optional<int> {
-    std::map<int, int> tops;
-    for (int code = first - fnt::first_code; code <= last - fnt::first_code; ++code)
-      if (!drawings[code].empty()) ++tops[drawings[code].top];
-    const auto most = std::ranges::max_element(
-        tops, [](const auto& one, const auto& other) { return one.second < other.second; });
-    return most == tops.end() ? std::nullopt : std::optional(most->first);
-  };
-  const std::optional<int> x_height = usual_top('a', 'z'), cap_height = usual_top('A', 'Z');
-
+  const std::optional<std::pair<int, int>> small_letters =
+      small_letters_whole ? std::optional(std::pair{*x_height - low + 1, baseline_line})
+                          : std::nullopt;
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   // The glyphs as the rows `kept` (lines from `low`) make them; signs keep
   // rows of their own only with `signs`, once the shared rows are chosen:
@@ -718,7 +772,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
           drawings[code] == drawings[base])
         return std::nullopt;
       const Kept letter = kept_of(result.cells[code]), base_kept = kept_of(result.cells[base]);
-      if (mark_lost(letter, base_kept) || mark_touches(letter, base_kept, accent.below))
+      if (mark_lost(letter, base_kept) || (!accent.below && mark_touches(letter, base_kept)))
         return base;
       for (int other = 0; other < glyphs; ++other)
         if (other != code && accents[other].base == accent.base &&
@@ -895,8 +949,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     pairs.clear();
     std::optional<std::size_t> fewest;
     for (int round = 0; round < rounds; ++round) {
-      const std::vector<int> kept =
-          choose(rows, pairs, n, kept_rows, baseline_line, baseline_index, descender_rows);
+      const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line, baseline_index,
+                                           descender_rows, small_letters);
       if (std::ranges::find(tried, kept) != tried.end()) break;
       tried.push_back(kept);
       const Attempt attempt = make(kept, false);

@@ -208,6 +208,40 @@ TEST(Fit, AMarkLostIsSaid) {
   }));
 }
 
+// A font whose letters span a row or two over the nine keeps its small
+// letters whole, as cropping does, with the rows below the baseline that
+// cropping keeps: here none, as a tail cut costs less than a capital's top.
+TEST(Fit, SmallLettersOfSmallFontsStayWhole) {
+  const std::vector<std::string> small_e = {".####...", "#....#..", "######..",
+                                            "#.......", "#....#..", ".####..."};
+  const std::vector<std::string> small_s = {".####...", "#.......", ".####...",
+                                            ".....#..", ".....#..", "#####..."};
+  const std::vector<std::string> small_p = {"#####...", "#....#..", "#....#..", "#....#..",
+                                            "#####...", "#.......", "#......."};
+  const std::vector<std::string> small_h = {"#.......", "#.......", "#.......",
+                                            "#.###...", "##...#..", "#....#..",
+                                            "#....#..", "#....#..", "#....#.."};
+  const Font font({{'E', drawn(capital_e)},
+                   {'H', drawn(capital_h)},
+                   {'T', drawn(capital_t)},
+                   {'e', drawn(small_e)},
+                   {'s', drawn(small_s)},
+                   {'h', drawn(small_h)},
+                   {'p', drawn(small_p, 2)}});
+  const fontprep::fit::Result result = font.fit();
+  EXPECT_EQ(result.baseline, 10);
+  for (const auto& [code, rows] : {std::pair{'e', small_e}, std::pair{'s', small_s}}) {
+    const std::vector<std::string> cell = kept(result.cells[code - 32]);
+    EXPECT_EQ(std::vector(cell.begin() + 3, cell.end()), rows) << code;
+  }
+  const std::vector<std::string> p_cell = kept(result.cells['p' - 32]);
+  EXPECT_EQ(std::vector(p_cell.begin() + 4, p_cell.end()),
+            std::vector(small_p.begin(), small_p.begin() + 5));
+  for (const auto& [code, rows] : {std::pair{'E', capital_e}, std::pair{'H', capital_h},
+                                   std::pair{'T', capital_t}, std::pair{'h', small_h}})
+    EXPECT_EQ(strokes(kept(result.cells[code - 32])), strokes(rows)) << code;
+}
+
 // Where the rows all glyphs share leave out the capitals' crossbars, for
 // the strokes of a small letter that weighs more (and the top bar of T), each capital keeps its
 // crossbar by moving a row between the shared ones, and still begins and
