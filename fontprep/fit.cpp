@@ -548,6 +548,70 @@ int cropped_descender_rows(std::span<const Drawing, glyphs> drawings, int most) 
   return best ? best->second : 0;
 }
 
+// A glyph at half its size, stroke for stroke: a pixel of the half-size
+// glyph is ink where at least `threshold` of the four pixels its pair of
+// rows and pair of columns make are. Rows pair up from the baseline, which
+// stays the bottom row of a pair; columns from the pen, or from one column
+// left of it with `column_phase`.
+Drawing halved(const Drawing& drawing, int column_phase, int threshold) {
+  if (drawing.empty()) return {};
+  const auto half = [](int at) { return at >= 0 ? at / 2 : -((1 - at) / 2); };
+  const int bottom = drawing.top + static_cast<int>(drawing.rows.size()) - 1;
+  const int top = half(drawing.top + 1), left = half(drawing.left + column_phase);
+  const int width = half(drawing.left + drawing.width - 1 + column_phase) - left + 1;
+  const int height = half(bottom + 1) - top + 1;
+  std::vector<int> counts(static_cast<std::size_t>(width * height), 0);
+  for (std::size_t row = 0; row < drawing.rows.size(); ++row)
+    for (int x = 0; x < drawing.width; ++x)
+      if (drawing.rows[row][static_cast<std::size_t>(x)])
+        ++counts[static_cast<std::size_t>((half(drawing.top + static_cast<int>(row) + 1) - top) *
+                                              width +
+                                          half(drawing.left + x + column_phase) - left)];
+  Drawing result;
+  for (int row = 0; row < height; ++row) {
+    Line line;
+    for (int x = 0; x < width; ++x)
+      if (counts[static_cast<std::size_t>(row * width + x)] >= threshold)
+        line.set(static_cast<std::size_t>(x));
+    if (line.any() || !result.rows.empty()) result.rows.push_back(line);
+    if (result.rows.size() == 1) result.top = top + row;
+  }
+  while (!result.rows.empty() && !result.rows.back().any()) result.rows.pop_back();
+  if (result.rows.empty()) return {};
+  result.left = left;
+  result.width = width;
+  return result;
+}
+
+// Whether the letters of printable ASCII are drawn in strokes two pixels
+// wide and high: most of their ink lies in squares of four inked pixels.
+bool stroked_in_pairs(std::span<const Drawing, glyphs> drawings,
+                      std::span<const bool, glyphs> letters) {
+  constexpr double most_in_squares = 0.7;
+  long inked = 0, in_squares = 0;
+  for (int code = first_ascii; code <= last_ascii; ++code) {
+    if (!letters[code]) continue;
+    const Drawing& drawing = drawings[code];
+    const auto ink = [&](int row, int x) {
+      return row >= 0 && row < static_cast<int>(drawing.rows.size()) && x >= 0 &&
+             x < drawing.width &&
+             drawing.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)];
+    };
+    const auto square = [&](int row, int x) {
+      return ink(row, x) && ink(row + 1, x) && ink(row, x + 1) && ink(row + 1, x + 1);
+    };
+    for (int row = 0; row < static_cast<int>(drawing.rows.size()); ++row)
+      for (int x = 0; x < drawing.width; ++x)
+        if (ink(row, x)) {
+          ++inked;
+          if (square(row - 1, x - 1) || square(row - 1, x) || square(row, x - 1) || square(row, x))
+            ++in_squares;
+        }
+  }
+  return inked > 0 &&
+         static_cast<double>(in_squares) >= most_in_squares * static_cast<double>(inked);
+}
+
 }  // namespace
 
 std::string few(std::span<const int> codes, std::size_t width) {
@@ -565,6 +629,37 @@ std::string few(std::span<const int> codes, std::size_t width) {
 std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
                           std::span<const bool, glyphs> letters,
                           std::span<const Accent, glyphs> accents, std::optional<int> baseline) {
+  // Letters twice the cell's height or more are drawn at half their size,
+  // stroke for stroke, before rows are chosen: nine rows chosen of twenty
+  // leave strokes and gaps at random. Columns pair up as they leave the
+  // least ink, so that strokes two pixels wide stay whole.
+  std::optional<Span> letter_rows;
+  for (int code = first_ascii; code <= last_ascii; ++code)
+    if (letters[code] && !drawings[code].empty()) {
+      const Span span = rows_of(drawings[code]);
+      letter_rows = letter_rows ? Span{std::min(letter_rows->low, span.low),
+                                       std::max(letter_rows->high, span.high)}
+                                : span;
+    }
+  if (letter_rows && letter_rows->high - letter_rows->low + 1 >= 2 * kept_rows) {
+    // Strokes two pixels wide halve to one of the two; others keep every
+    // pixel that any of its four inks.
+    const int halving_threshold = stroked_in_pairs(drawings, letters) ? 2 : 1;
+    std::optional<std::pair<long, std::array<Drawing, glyphs>>> fewest;  // ink, glyphs
+    for (const int phase : {0, 1}) {
+      std::array<Drawing, glyphs> half;
+      long ink = 0;
+      for (int code = 0; code < glyphs; ++code) {
+        half[code] = halved(drawings[code], phase, halving_threshold);
+        if (letters[code])
+          for (const Line& row : half[code].rows) ink += row.count();
+      }
+      if (!fewest || ink < fewest->first) fewest = {ink, std::move(half)};
+    }
+    std::optional<Result> result = fit(fewest->second, letters, accents, baseline);
+    if (result) ++result->halved;
+    return result;
+  }
   Result base;
   std::optional<Span> all;
   for (const Drawing& drawing : drawings)
@@ -977,6 +1072,8 @@ std::vector<std::string> notes(const Result& result) {
     return text;
   };
   std::vector<std::string> lines;
+  for (int times = 0; times < result.halved; ++times)
+    lines.push_back("Glyphs drawn at half their size, stroke for stroke");
   lines.push_back("Rows kept:" + numbers(result.rows, result.top) + " of 0 to " +
                   std::to_string(result.bottom - result.top) + ", baseline under row " +
                   std::to_string(-result.top));

@@ -78,6 +78,7 @@ struct Accent {
 
 struct Result {
   fnt::Cells cells{};
+  int halved = 0;             // how many times the glyphs were drawn at half their size
   int baseline = 0;           // the cell row the baseline goes under
   int top = 0, bottom = 0;    // the rows the glyphs span, and any kept past them, from the baseline
   std::vector<int> rows;      // the rows kept, from the baseline

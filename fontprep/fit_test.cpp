@@ -242,6 +242,53 @@ TEST(Fit, SmallLettersOfSmallFontsStayWhole) {
     EXPECT_EQ(strokes(kept(result.cells[code - 32])), strokes(rows)) << code;
 }
 
+// Each pixel of a glyph drawn as `size` x `size` pixels, from `phase`
+// pixels past the pen, its bottom row `bottom` rows below the baseline.
+Drawing enlarged(const std::vector<std::string>& rows, int size, int phase = 0, int bottom = 0) {
+  std::vector<std::string> large;
+  for (const std::string& row : rows) {
+    std::string wide(static_cast<std::size_t>(phase), '.');
+    for (const char pixel : row) wide += std::string(static_cast<std::size_t>(size), pixel);
+    large.insert(large.end(), static_cast<std::size_t>(size), wide);
+  }
+  return drawn(large, bottom);
+}
+
+// Letters twice the cell's height or more are drawn at half their size,
+// stroke for stroke, before rows are chosen: a font drawn in pixels of 2 x 2
+// (wherever its strokes start) or 4 x 4 fits as the font of single pixels
+// does, standing where the large one does, with a note that says so.
+TEST(Fit, LargeFontsAreHalvedStrokeForStroke) {
+  const std::vector<std::pair<int, std::vector<std::string>>> letters = {
+      {'E', capital_e}, {'H', capital_h}, {'T', capital_t}, {'O', capital_o}};
+  std::vector<std::pair<int, Drawing>> small;
+  for (const auto& [code, rows] : letters) small.emplace_back(code, drawn(rows));
+  const fontprep::fit::Result expected = Font(small).fit();
+  const struct {
+    int size, phase, halved;
+  } cases[] = {{2, 0, 1}, {2, 1, 1}, {2, 2, 1}, {4, 0, 2}, {4, 4, 2}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << test.size << " x " << test.size << ", from column " << test.phase);
+    std::vector<std::pair<int, Drawing>> large;
+    for (const auto& [code, rows] : letters)
+      large.emplace_back(code, enlarged(rows, test.size, test.phase));
+    const fontprep::fit::Result result = Font(large).fit();
+    EXPECT_EQ(result.halved, test.halved);
+    // A glyph that stands a part of a cell column right of the pen stands a
+    // whole one right of it.
+    const std::string shift(static_cast<std::size_t>((test.phase + test.size - 1) / test.size),
+                            '.');
+    for (auto [code, rows] : letters) {
+      for (std::string& row : rows) row = (shift + row).substr(0, 8);
+      EXPECT_EQ(strokes(kept(result.cells[code - 32])), strokes(rows)) << code;
+    }
+    EXPECT_EQ(fontprep::fit::notes(result).front(),
+              "Glyphs drawn at half their size, stroke for stroke");
+  }
+  EXPECT_EQ(expected.halved, 0);
+}
+
 // Where the rows all glyphs share leave out the capitals' crossbars, for
 // the strokes of a small letter that weighs more (and the top bar of T), each capital keeps its
 // crossbar by moving a row between the shared ones, and still begins and
