@@ -522,6 +522,18 @@ Span rows_of(const Drawing& drawing) {
   return {drawing.top, drawing.top + static_cast<int>(drawing.rows.size()) - 1};
 }
 
+// The rows the printable ASCII letters and digits span, if any has ink.
+std::optional<Span> ascii_letter_rows(std::span<const Drawing, glyphs> drawings,
+                                      std::span<const bool, glyphs> letters) {
+  std::optional<Span> rows;
+  for (int code = first_ascii; code <= last_ascii; ++code)
+    if (letters[code] && !drawings[code].empty()) {
+      const Span span = rows_of(drawings[code]);
+      rows = rows ? Span{std::min(rows->low, span.low), std::max(rows->high, span.high)} : span;
+    }
+  return rows;
+}
+
 // The outcome of one choice of rows, and how good it is.
 struct Attempt {
   Result result;
@@ -633,15 +645,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   // stroke for stroke, before rows are chosen: nine rows chosen of twenty
   // leave strokes and gaps at random. Columns pair up as they leave the
   // least ink, so that strokes two pixels wide stay whole.
-  std::optional<Span> letter_rows;
-  for (int code = first_ascii; code <= last_ascii; ++code)
-    if (letters[code] && !drawings[code].empty()) {
-      const Span span = rows_of(drawings[code]);
-      letter_rows = letter_rows ? Span{std::min(letter_rows->low, span.low),
-                                       std::max(letter_rows->high, span.high)}
-                                : span;
-    }
-  if (letter_rows && letter_rows->high - letter_rows->low + 1 >= 2 * kept_rows) {
+  const std::optional<Span> letter_span = ascii_letter_rows(drawings, letters);
+  if (letter_span && letter_span->high - letter_span->low + 1 >= 2 * kept_rows) {
     // Strokes two pixels wide halve to one of the two; others keep every
     // pixel that any of its four inks.
     const int halving_threshold = stroked_in_pairs(drawings, letters) ? 2 : 1;
@@ -713,14 +718,6 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   // Then rows: the same for every glyph, chosen from the rows the ASCII
   // letters and digits span, the baseline row among them, over at least the
   // nine rows the cell keeps.
-  std::optional<Span> letter_span;
-  for (int code = first_ascii; code <= last_ascii; ++code)
-    if (letters[code] && !drawings[code].empty()) {
-      const Span span = rows_of(drawings[code]);
-      letter_span = letter_span ? Span{std::min(letter_span->low, span.low),
-                                       std::max(letter_span->high, span.high)}
-                                : span;
-    }
   const Span chosen_from = letter_span.value_or(*all);
   const std::optional<int> baseline_index =
       baseline ? std::optional(*baseline - first_cell_row) : std::nullopt;
