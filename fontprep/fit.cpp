@@ -263,7 +263,7 @@ Narrow narrow(const Drawing& drawing, bool wide, std::span<const int> columns) {
   Narrow narrowed{drawing.top, {}};
   for (const Line& line : drawing.rows) {
     std::uint8_t bits = 0;
-    for (int x = 0; x < kept_columns; ++x) {
+    for (int x = 0; x < (wide ? static_cast<int>(columns.size()) : kept_columns); ++x) {
       const int source = wide ? columns[x] - drawing.left : x - drawing.left;
       if (source >= 0 && source < most_lines && line[source]) bits |= 0x80 >> x;
     }
@@ -678,11 +678,26 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   base.bottom = all->high;
 
   // Columns first: the same columns of every glyph too wide for the cell.
+  // Where many letters of a font wider than the cell would fill all eight,
+  // moved in from where the source leaves a blank column after them, their
+  // ink is kept within seven, as fonts drawn for the cell leave one: else
+  // text runs together, BOX one blob.
+  int letters_filling = 0, ascii_letters = 0;
+  for (int code = first_ascii; code <= last_ascii; ++code)
+    if (letters[code] && !drawings[code].empty()) {
+      ++ascii_letters;
+      Line ink;
+      for (const Line& row : drawings[code].rows) ink = ink | row;
+      if (drawings[code].moved_left > 0 && drawings[code].left + first_set(ink) <= 0 &&
+          drawings[code].left + last_set(ink) >= kept_columns - 1)
+        ++letters_filling;
+    }
+  const int inked_columns = 3 * letters_filling > ascii_letters ? kept_columns - 1 : kept_columns;
   std::vector<bool> wide(glyphs, false);
   std::optional<Span> wide_span;
   for (int code = 0; code < glyphs; ++code) {
     const Drawing& drawing = drawings[code];
-    if (drawing.empty() || (drawing.left >= 0 && drawing.left + drawing.width <= kept_columns))
+    if (drawing.empty() || (drawing.left >= 0 && drawing.left + drawing.width <= inked_columns))
       continue;
     wide[code] = true;
     base.wide.push_back(code + fnt::first_code);
@@ -709,7 +724,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
                                                                 static_cast<int>(row) - all->low);
       columns.push_back(std::move(lines));
     }
-    base.columns = to_rows(choose(columns, {}, n, kept_columns, {}, {}), wide_span->low);
+    base.columns = to_rows(choose(columns, {}, n, inked_columns, {}, {}), wide_span->low);
   }
   std::vector<Narrow> narrowed;
   for (int code = 0; code < glyphs; ++code)

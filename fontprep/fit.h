@@ -38,6 +38,15 @@ class Line {
     return {words_[0] ^ other.words_[0], words_[1] ^ other.words_[1]};
   }
   Line operator~() const { return {~words_[0], ~words_[1]}; }
+  // The first and last bits set, of a line with any.
+  friend int first_set(const Line& line) {
+    return line.words_[0] != 0 ? std::countr_zero(line.words_[0])
+                               : 64 + std::countr_zero(line.words_[1]);
+  }
+  friend int last_set(const Line& line) {
+    return line.words_[1] != 0 ? 127 - std::countl_zero(line.words_[1])
+                               : 63 - std::countl_zero(line.words_[0]);
+  }
   // Each bit moved `shift` lower, 0 < shift < 64.
   Line operator>>(int shift) const {
     return {words_[0] >> shift | words_[1] << (64 - shift), words_[1] >> shift};
@@ -64,6 +73,7 @@ struct Drawing {
   int left = 0;
   int width = 0;
   std::vector<Line> rows;
+  int moved_left = 0;  // columns the ink was moved left to stand within the cell
 
   bool empty() const { return rows.empty(); }
   bool operator==(const Drawing&) const = default;

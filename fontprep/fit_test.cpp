@@ -289,6 +289,34 @@ TEST(Fit, LargeFontsAreHalvedStrokeForStroke) {
   EXPECT_EQ(expected.halved, 0);
 }
 
+// Letters of a font wider than the cell, moved in to fill all eight
+// columns, keep their ink within seven, so that text does not run together;
+// letters drawn for eight columns keep them.
+TEST(Fit, LettersStayApart) {
+  const std::vector<std::string> full_h = {"#......#", "#......#", "#......#", "#......#",
+                                           "########", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#"};
+  const std::vector<std::string> full_o = {".######.", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#", "#......#",
+                                           "#......#", ".######."};
+  for (const int moved_left : {0, 1}) {
+    SCOPED_TRACE(moved_left);
+    std::vector<std::pair<int, Drawing>> given = {{'H', drawn(full_h)}, {'O', drawn(full_o)}};
+    for (auto& [code, drawing] : given) drawing.moved_left = moved_left;
+    const fontprep::fit::Result result = Font(given).fit();
+    for (const int code : {'H', 'O'}) {
+      const std::vector<std::string> rows = kept(result.cells[code - 32]);
+      EXPECT_EQ(std::ranges::any_of(rows, [](const std::string& row) { return row[7] == '#'; }),
+                moved_left == 0)
+          << static_cast<char>(code);
+    }
+    const std::vector<std::string> h = strokes(kept(result.cells['H' - 32]));
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(std::ranges::count(h[0], '#'), 2);
+    EXPECT_EQ(h[1], moved_left ? "#######." : "########");
+  }
+}
+
 // Where the rows all glyphs share leave out the capitals' crossbars, for
 // the strokes of a small letter that weighs more (and the top bar of T), each capital keeps its
 // crossbar by moving a row between the shared ones, and still begins and

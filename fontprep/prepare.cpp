@@ -178,6 +178,7 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   for (int row = 0; row < glyph.height; ++row)
     if (pixels_in(glyph.row(row)) > 0) first = std::min(first, row), last = row;
   drawing.left = columns->least + columns->shift;
+  drawing.moved_left = std::max(0, -columns->shift);
   drawing.width = columns->most - columns->least + 1;
   drawing.top = first - top + 1;
   if (drawing.width > fit::most_lines || last - first >= fit::most_lines)
