@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,22 +33,26 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX]"
-    " [--yaff] SOURCE NAME"
+    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N]"
+    " [--size PX] [--yaff] SOURCE NAME"
     " | fontprep --check [OPTION]... FONT";
 
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
     "       fontprep --check [OPTION]... FONT\n"
     "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
-    "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
+    "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right:\n"
+    "a font larger than its cell is fitted, unless --crop or --no-fit is given.\n"
     "\n"
     "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
     "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
     "  --fit            keep the rows and columns that carry the letters of a larger font\n"
+    "                   (the default)\n"
+    "  --no-fit         write a font only where it loses no pixel, as it is\n"
     "  --strike N       pick font or size N of a source that holds several\n"
-    "  --size PX        draw an outline font PX pixels high (default: the largest that fits)\n"
+    "  --size PX        draw an outline font PX pixels high (default: the size that reads\n"
+    "                   best, or with --crop or --no-fit the largest that loses nothing)\n"
     "  --yaff           write the font as NAME.yaff, text to fix glyphs in, to turn back\n"
     "                   into NAME.fnt with fontprep NAME.yaff NAME\n"
     "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong,\n"
@@ -139,35 +144,24 @@ std::string checked_file(const std::string& font) {
 struct Conversion {
   fontprep::Options options;
   std::string typed;
-  // Whether --fit may be added to what is given.
-  bool fits() const { return !options.fit && !options.crop; }
 };
 
 // How the font in `bytes` converts with the options given, as --check
-// advises: the command that makes it, as it is or fitted, or why neither
-// does.
+// advises: the command that makes it, or why it does not.
 struct Advice {
   bool converts;
   std::string text;  // after the file's description
 };
 Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
                   const std::string& operand, const Conversion& given) {
-  std::string reason;
-  for (const bool fitting : {false, true}) {
-    if (fitting && !given.fits()) break;
-    fontprep::Options options = given.options;
-    options.fit |= fitting;
-    try {
-      fontprep::convert(bytes, name, options);
-      return {true, ": fontprep " + given.typed + (fitting ? "--fit " : "") + operand +
-                        " NAME converts it"};
-    } catch (const fontprep::Failure& failure) {
-      if (!fitting) reason = failure.what();
-    } catch (const std::bad_alloc&) {
-      return {false, ", and there is not the memory to convert it"};
-    }
+  try {
+    fontprep::convert(bytes, name, given.options);
+    return {true, ": fontprep " + given.typed + operand + " NAME converts it"};
+  } catch (const fontprep::Failure& failure) {
+    return {false, ", and fontprep cannot convert it: " + std::string(failure.what())};
+  } catch (const std::bad_alloc&) {
+    return {false, ", and there is not the memory to convert it"};
   }
-  return {false, ", and fontprep cannot convert it: " + reason};
 }
 
 // The fonts or sizes of a source of several that --check tries before it
@@ -185,9 +179,9 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     one.options.strike = static_cast<int>(font);
     Advice advice = conversion(bytes, name, operand, one);
     if (advice.converts) {
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
-                  name.c_str(), description.what.c_str(), given.typed.c_str(),
-                  given.fits() ? "--fit " : "", operand.c_str(), description.each);
+      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s NAME converts %s N\n",
+                  name.c_str(), description.what.c_str(), given.typed.c_str(), operand.c_str(),
+                  description.each);
       return;
     }
     if (!first) first = std::move(advice);
@@ -242,6 +236,7 @@ enum Option {
   baseline,
   crop,
   fit,
+  no_fit,
   strike,
   size,
   yaff,
@@ -255,6 +250,7 @@ constexpr struct option options_table[] = {
     {"baseline", required_argument, nullptr, baseline},
     {"crop", no_argument, nullptr, crop},
     {"fit", no_argument, nullptr, fit},
+    {"no-fit", no_argument, nullptr, no_fit},
     {"strike", required_argument, nullptr, strike},
     {"size", required_argument, nullptr, size},
     {"yaff", no_argument, nullptr, yaff},
@@ -263,6 +259,11 @@ constexpr struct option options_table[] = {
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
 };
+
+// An option's name as typed in full, "--crop".
+std::string long_name(int option) {
+  return std::string("--") + std::ranges::find(options_table, option, &option::val)->name;
+}
 
 }  // namespace
 
@@ -274,12 +275,20 @@ int main(int argc, char* argv[]) {
   fontprep::Options& options = given.options;
   bool checking = false;
   bool as_yaff = false;
+  // What is done with glyphs larger than the cell, where an option says.
+  std::optional<std::string> larger_glyphs;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option >= codepage && option <= size)
-      given.typed += std::string("--") +
-                     std::ranges::find(options_table, option, &option::val)->name + " " +
-                     (optarg ? util::shell_word(optarg) + " " : "");
+      given.typed += long_name(option) + " " + (optarg ? util::shell_word(optarg) + " " : "");
+    if (option == crop || option == fit || option == no_fit) {
+      const std::string typed = long_name(option);
+      if (larger_glyphs && *larger_glyphs != typed)
+        usage_error(*larger_glyphs + " and " + typed +
+                    " go one at a time: glyphs larger than the cell are fitted (--fit, the "
+                    "default), cropped (--crop) or refused (--no-fit)");
+      larger_glyphs = typed;
+    }
     switch (option) {
       case codepage:
         options.codepage = optarg;
@@ -292,7 +301,9 @@ int main(int argc, char* argv[]) {
         options.crop = true;
         break;
       case fit:
-        options.fit = true;
+        break;
+      case no_fit:
+        options.fit = false;
         break;
       case strike:
         options.strike = number(optarg, 1, 1 << 16, "--strike");
