@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,11 @@ std::string failure(const Bytes& source, const fontprep::Options& options = {}) 
 
 // An H 5 rows high standing on the baseline, a g with a descender of 2, a
 // dot one row high on the baseline.
+// The usage line that follows a mistyped command line.
+const std::string usage_line =
+    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N] "
+    "[--size PX] [--yaff] SOURCE NAME | fontprep --check [OPTION]... FONT";
+
 // A font of another making, that a conversion named alike replaces.
 const std::string earlier_font = kit::build(kit::Fnt::numbered(32, 255, 11));
 
@@ -866,6 +872,77 @@ TEST_F(Fontprep, ReadsTheSourceFromStandardInput) {
   }
 }
 
+// A name of 400 characters and more, in folders five deep, is shown to 100
+// bytes, and shorter where a line would pass 200 characters, keeping its
+// start and its end.
+TEST_F(Fontprep, LongNamesAreShortenedWithinLinesOf200) {
+  std::string folder;
+  for (const char c : {'a', 'b', 'c', 'd', 'e'}) folder += std::string(90, c) + "/";
+  std::filesystem::create_directories(dir / folder);
+  std::string tall = "'H':\n";
+  for (int row = 0; row < 14; ++row) tall += row == 7 ? "    @@@@@@@@\n" : "    @......@\n";
+  dir.write(folder + "tall.yaff", tall);
+  dir.write(folder + "src.bdf", bdf({letter_h, letter_g}));
+  const Bytes without_h = psf(2, 8, {});
+  dir.write(folder + "noh.psf", std::string(without_h.begin(), without_h.end()));
+  const Bytes plain = psf(2, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
+  dir.write(folder + "plain.psf", std::string(plain.begin(), plain.end()));
+  // The folder's start and end, as many of each as the line holds, and a
+  // file in it.
+  const auto cut = [](std::size_t start, std::size_t end, const std::string& file) {
+    return std::string(start, 'a') + "..." + std::string(end, 'e') + "/" + file;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    kit::Outcome outcome;
+  } cases[] = {
+      {"a source that is not there",
+       {folder + "none.bdf", "made"},
+       {.err = "Failed to open source font " + cut(32, 56, "none.bdf") +
+               ": No such file or directory\n",
+        .status = 1}},
+      {"a source without an H",
+       {folder + "noh.psf", "made"},
+       {.err = cut(32, 57, "noh.psf") + " has no H to find its baseline from (use --baseline)\n",
+        .status = 1}},
+      {"a note",
+       {folder + "plain.psf", "made"},
+       {.err = cut(32, 55, "plain.psf") +
+               " does not say which characters its glyphs show: code c gets its glyph c\n"
+               "Baseline on row 9 (under H, as the source declares none, on the row fontprep "
+               "chose)\n",
+        .status = 0}},
+      {"a NAME in a folder that is not there",
+       {folder + "src.bdf", folder + "none/made"},
+       {.err = "Failed to write " + cut(32, 51, "none/made.fnt") + ": No such file or directory\n",
+        .status = 1}},
+      {"a NAME of a folder",
+       {folder + "src.bdf", folder},
+       {.err = "NAME \"" + cut(32, 64, "") + "\" names no file: fontprep writes NAME.fnt\n" +
+               usage_line + "\n",
+        .status = 1}},
+      // Named twice, by --check.
+      {"a font --check converts",
+       {"--check", folder + "tall.yaff"},
+       {.out = cut(20, 32, "tall.yaff") + " is a yaff text font, not an FNT 2.0 font: fontprep " +
+               cut(20, 32, "tall.yaff") + " NAME converts it\n",
+        .status = 1}},
+      {"a font --check cannot convert",
+       {"--check", folder + "noh.psf"},
+       {.out = cut(11, 15, "noh.psf") +
+               " is a console font, not an FNT 2.0 font, and fontprep cannot convert it: " +
+               cut(11, 15, "noh.psf") + " has no H to find its baseline from (use --baseline)\n",
+        .status = 1}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(run(test.args), test.outcome);
+    std::istringstream lines(test.outcome.out + test.outcome.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 200u) << line;
+  }
+}
+
 TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("drawn.fnt", earlier_font);
   dir.write("src.bdf", bdf({letter_h, letter_g}));
@@ -873,9 +950,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("huge.bdf", "");
   std::filesystem::resize_file(dir / "huge.bdf", (64 << 20) + 1);
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
-  const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N] "
-      "[--size PX] [--yaff] SOURCE NAME | fontprep --check [OPTION]... FONT\n";
+  const std::string usage = usage_line + "\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;

@@ -62,10 +62,43 @@ constexpr char help[] =
     "\n"
     "Example: fontprep /usr/share/consolefonts/Lat15-VGA8.psf.gz vga8 && glyphpick vga8\n";
 
+// No line fontprep writes is longer: a name in one is shown whole to
+// longest_name bytes, and shortened further, to shortest_name at least,
+// where the line would be longer still.
+constexpr std::size_t longest_line = 200;
+constexpr std::size_t longest_name = 100;
+constexpr std::size_t shortest_name = 24;
+
+// The names of files, as shown, that the lines written may hold.
+std::vector<std::string>& names_shown() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// `line` with each name in it shortened alike where it passes longest_line.
+std::string within_line(std::string line) {
+  for (const std::string& name : names_shown()) {
+    if (line.size() <= longest_line) break;
+    std::vector<std::size_t> found;
+    for (std::size_t at = 0; (at = line.find(name, at)) != std::string::npos; at += name.size())
+      found.push_back(at);
+    if (found.empty() || name.size() <= shortest_name) continue;
+    const std::size_t over = (line.size() - longest_line + found.size() - 1) / found.size();
+    const std::string shorter =
+        util::shortened(name, std::max(shortest_name, name.size() - std::min(over, name.size())));
+    for (auto at = found.rbegin(); at != found.rend(); ++at)
+      line.replace(*at, name.size(), shorter);
+  }
+  return line;
+}
+
 [[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", within_line(message).c_str());
   std::exit(1);
 }
+
+// A line of --check's on standard output.
+void say(const std::string& line) { std::printf("%s\n", within_line(line).c_str()); }
 
 // A standard descriptor the caller left closed is held on /dev/null without
 // read or write access, so that no file opened here takes its number and
@@ -78,9 +111,10 @@ void hold_standard_descriptors() {
 std::string system_reason() { return std::strerror(errno); }
 
 // An operand as a message names it: "-" as standard input, any other name
-// with what a terminal would act on escaped.
+// with what a terminal would act on escaped, a long one shortened.
 std::string shown(const std::string& operand) {
-  return operand == util::standard_input ? "standard input" : util::shown_name(operand);
+  if (operand == util::standard_input) return "standard input";
+  return names_shown().emplace_back(util::shortened(util::shown_name(operand), longest_name));
 }
 
 // The whole file, or standard input for "-", or a failure naming it as `what`.
@@ -100,7 +134,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
 // at all, a FIFO or device as it stands.
 void write_font(const std::string& path, std::span<const std::uint8_t> font) {
   if (const int error = util::write_output(path, font); error != 0)
-    fail("Failed to write " + util::shown_name(path) + ": " + std::strerror(error));
+    fail("Failed to write " + shown(path) + ": " + std::strerror(error));
 }
 
 // The font written replaces neither the source it is made of nor a file of
@@ -112,7 +146,7 @@ void keep_other_files(const std::string& path, const std::string& source, bool a
   struct stat status;
   const bool found = source == util::standard_input ? fstat(STDIN_FILENO, &status) == 0
                                                     : stat(source.c_str(), &status) == 0;
-  const std::string failure = "Failed to write " + util::shown_name(path) + ": it is ";
+  const std::string failure = "Failed to write " + shown(path) + ": it is ";
   if (found && status.st_dev == replaced->device && status.st_ino == replaced->inode)
     fail(failure + "the source font, which it would replace; name another");
   const std::optional<formats::Format> format = formats::recognise(replaced->start);
@@ -179,15 +213,13 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     one.options.strike = static_cast<int>(font);
     Advice advice = conversion(bytes, name, operand, one);
     if (advice.converts) {
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s NAME converts %s N\n",
-                  name.c_str(), description.what.c_str(), given.typed.c_str(), operand.c_str(),
-                  description.each);
+      say(name + " is " + description.what + ", not an FNT 2.0 font: fontprep " + given.typed +
+          "--strike N " + operand + " NAME converts " + description.each + " N");
       return;
     }
     if (!first) first = std::move(advice);
   }
-  std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-              first->text.c_str());
+  say(name + " is " + description.what + ", not an FNT 2.0 font" + first->text);
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
@@ -200,21 +232,22 @@ int check(const std::string& font, const Conversion& given) {
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes);
-    const std::string operand = path == util::standard_input ? path : util::shell_word(path);
+    // The name as typed again, shortened as it is shown.
+    const std::string operand =
+        path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(name));
     if (!description.convertible)
-      std::printf("%s is %s\n", name.c_str(), description.what.c_str());
+      say(name + " is " + description.what);
     else if (description.fonts > 1 && !given.options.strike)
       several(bytes, name, operand, given, description);
     else
-      std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-                  conversion(bytes, name, operand, given).text.c_str());
+      say(name + " is " + description.what + ", not an FNT 2.0 font" +
+          conversion(bytes, name, operand, given).text);
     flush_standard_output();
     return 1;
   }
   const std::vector<std::string> problems = fnt::check(bytes);
-  for (const std::string& problem : problems)
-    std::printf("%s: %s\n", name.c_str(), problem.c_str());
-  if (problems.empty()) std::printf("%s is ready for glyphpick\n", name.c_str());
+  for (const std::string& problem : problems) say(name + ": " + problem);
+  if (problems.empty()) say(name + " is ready for glyphpick");
   flush_standard_output();
   return problems.empty() ? 0 : 1;
 }
@@ -228,7 +261,10 @@ int number(std::string_view text, int low, int high, const char* option) {
   return *value;
 }
 
-[[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }
+[[noreturn]] void usage_error(const std::string& what) {
+  std::fprintf(stderr, "%s\n%s\n", within_line(what).c_str(), usage);
+  std::exit(1);
+}
 
 // Options by their long names; each of a single letter is no option.
 enum Option {
@@ -350,8 +386,7 @@ int main(int argc, char* argv[]) {
       name[name.size() - suffix.size() - 1] != '/')
     name.resize(name.size() - suffix.size());
   if (name.empty() || name.ends_with('/'))
-    usage_error("NAME \"" + util::shown_name(operands[1]) +
-                "\" names no file: fontprep writes NAME" + suffix);
+    usage_error("NAME \"" + shown(operands[1]) + "\" names no file: fontprep writes NAME" + suffix);
   const std::string output = name + suffix;
   const std::string source_name = shown(source);
 
@@ -370,6 +405,7 @@ int main(int argc, char* argv[]) {
   } else {
     write_font(output, prepared.fnt);
   }
-  for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  for (const std::string& note : prepared.notes)
+    std::fprintf(stderr, "%s\n", within_line(note).c_str());
   return 0;
 }

@@ -734,20 +734,20 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                             .status = 1}));
   }
 
-  // A collection lists 20 of its fonts and counts the rest, and any one of
-  // them can be picked: here the last is the one whose hinting fails.
+  // A collection lists as many of its first 20 fonts as a line of 200
+  // characters holds and counts the rest, and any one of them can be
+  // picked: here the last is the one whose hinting fails.
   dir.write("many.ttc", original.collection(2000, unhinted));
   const kit::Outcome listed = [&] {
     const CpuBudgets budgets("listing=60");
     return fontprep(dir, {"many.ttc", "made"});
   }();
-  EXPECT_EQ(listed.status, 1);
-  EXPECT_TRUE(listed.err.starts_with("many.ttc holds 2000 fonts: 1 Regular, 2 Regular,"));
-  EXPECT_TRUE(
-      listed.err.ends_with(", 20 Regular and 1980 more; without loss: 1, 2, 3, 4, 5, 6, "
-                           "7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 (pick one "
-                           "with --strike)\n"))
-      << listed.err;
+  EXPECT_EQ(listed,
+            (kit::Outcome{.err = "many.ttc holds 2000 fonts: 1 Regular, 2 Regular, 3 Regular, 4 "
+                                 "Regular and 1996 more; without loss: 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                                 "10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 (pick one with "
+                                 "--strike)\n",
+                          .status = 1}));
   ASSERT_EQ(made("many.ttc", "made").status, 1);
   const auto picked = [&](const std::string& source, const std::string& strike) {
     std::vector<std::string> args = options;
@@ -777,8 +777,11 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     }();
     EXPECT_EQ(slow_listing.status, 1);
     EXPECT_TRUE(slow_listing.err.ends_with(
-        ", 20 Regular; without loss: none of the first 1 (pick one with --strike" +
-        std::string(given == "--crop" ? "" : " N and drop --no-fit") + ")\n"))
+        given == "--crop"
+            ? ", 9 Regular and 11 more; without loss: none of the first 1 (pick one with "
+              "--strike)\n"
+            : ", 7 Regular and 13 more; without loss: none of the first 1 (pick one with "
+              "--strike N and drop --no-fit)\n"))
         << slow_listing.err;
   }
   // A font of a collection that starts past its end, or in its last bytes, is damage.
