@@ -45,6 +45,19 @@ std::string missing_fonts(const std::vector<std::pair<std::string, std::string>>
   return why;
 }
 
+// A real font, the package that holds it, and the options it is made with.
+struct FontCase {
+  std::string font;
+  std::string package;
+  std::vector<std::string> options;
+};
+
+std::string missing_fonts(const std::vector<FontCase>& cases) {
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (const FontCase& test : cases) fonts.emplace_back(test.font, test.package);
+  return missing_fonts(fonts);
+}
+
 std::string missing_fontforge() {
   return kit::missing("python3-fontforge", "/usr/bin/python3 -c 'import fontforge'");
 }
@@ -252,22 +265,15 @@ TEST(RealFonts, OutlineFontsAgreeWithPillow) {
   if (const std::string why = kit::missing("python3-pil", "/usr/bin/python3 -c 'import PIL'");
       !why.empty())
     GTEST_SKIP() << why;
-  struct Case {
-    std::string font;
-    std::string package;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<FontCase> cases = {
       {dejavu_mono, "fonts-dejavu-core", {"--no-fit"}},
       {dejavu_mono, "fonts-dejavu-core", {"--crop", "--size", "12"}},
       {liberation_mono, "fonts-liberation", {"--no-fit"}},
       {liberation_mono, "fonts-liberation", {"--crop", "--size", "10"}},
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core", {"--no-fit"}},
   };
-  std::vector<std::pair<std::string, std::string>> fonts;
-  for (const Case& test : cases) fonts.emplace_back(test.font, test.package);
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
-  for (const Case& test : cases) {
+  if (const std::string why = missing_fonts(cases); !why.empty()) GTEST_SKIP() << why;
+  for (const FontCase& test : cases) {
     SCOPED_TRACE(test.font + " " + ::testing::PrintToString(test.options));
     kit::Scratch dir;
     std::vector<std::string> args = test.options;
@@ -919,32 +925,25 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
 // Through yaff and back, real fonts of every kind make the very font they
 // make directly.
 TEST(RealFonts, YaffTextMakesTheSameFont) {
-  struct Case {
-    std::string source;
-    std::string package;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<FontCase> cases = {
       {console + "Lat15-VGA8.psf.gz", "console-setup-linux", {}},
       {misc + "5x8.pcf.gz", "xfonts-base", {}},
       {wine + "vgafix.fon", "fonts-wine", {"--crop"}},
       {dejavu_mono, "fonts-dejavu-core", {"--codepage", "CP437"}},
   };
-  std::vector<std::pair<std::string, std::string>> fonts;
-  for (const Case& test : cases) fonts.emplace_back(test.source, test.package);
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.source);
+  if (const std::string why = missing_fonts(cases); !why.empty()) GTEST_SKIP() << why;
+  for (const FontCase& test : cases) {
+    SCOPED_TRACE(test.font);
     kit::Scratch dir;
     const auto made = [&](std::vector<std::string> args) {
       std::vector<std::string> all = test.options;
       all.insert(all.end(), args.begin(), args.end());
       return fontprep(dir, all);
     };
-    const kit::Outcome direct = made({test.source, "direct"});
+    const kit::Outcome direct = made({test.font, "direct"});
     ASSERT_EQ(direct.status, 0) << direct.err;
     // The same notes, whichever is written.
-    EXPECT_EQ(made({"--yaff", test.source, "text"}), direct);
+    EXPECT_EQ(made({"--yaff", test.font, "text"}), direct);
     ASSERT_EQ(made({"text.yaff", "back"}).status, 0);
     EXPECT_EQ(dir.read("back.fnt"), dir.read("direct.fnt"));
   }
@@ -1202,22 +1201,15 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
 // as with --no-fit, which writes nothing else, with --fit and with --crop;
 // an outline font at a size that fits alike.
 TEST(RealFonts, FontsThatFitAreWrittenAsTheyAre) {
-  struct Case {
-    std::string font;
-    std::string package;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<FontCase> cases = {
       {console + "Lat15-VGA8.psf.gz", "console-setup-linux", {}},
       {misc + "5x8.pcf.gz", "xfonts-base", {}},
       {misc + "6x9.pcf.gz", "xfonts-base", {}},
       {dejavu_mono, "fonts-dejavu-core", {"--size", "8"}},
   };
-  std::vector<std::pair<std::string, std::string>> fonts;
-  for (const Case& test : cases) fonts.emplace_back(test.font, test.package);
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = missing_fonts(cases); !why.empty()) GTEST_SKIP() << why;
   kit::Scratch dir;
-  for (const Case& test : cases) {
+  for (const FontCase& test : cases) {
     SCOPED_TRACE(test.font);
     const auto made = [&](const std::string& option, const std::string& name) {
       std::vector<std::string> args = test.options;
