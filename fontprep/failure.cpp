@@ -4,17 +4,30 @@ namespace fontprep {
 namespace {
 
 // "x holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: 1 (pick one
-// with --strike)"
+// with --strike)": as many of the items as the line holds within 200
+// characters, and a count of the rest.
 std::string listed(const std::string& name, const std::string& kind,
                    const std::vector<std::string>& items, long count,
                    std::optional<std::string> fitting, std::string_view pick) {
-  std::string list = name + " holds " + std::to_string(count) + " " + kind + ":";
-  for (std::size_t n = 0; n < items.size(); ++n)
-    list += (n > 0 ? ", " : " ") + std::to_string(n + 1) + " " + items[n];
-  if (static_cast<long>(items.size()) < count)
-    list += " and " + std::to_string(count - static_cast<long>(items.size())) + " more";
-  if (fitting) list += "; without loss: " + (fitting->empty() ? "none" : *fitting);
-  return list + " (pick one with " + std::string(pick) + ")";
+  constexpr std::size_t longest_line = 200;
+  const std::string head = name + " holds " + std::to_string(count) + " " + kind;
+  const std::string tail =
+      (fitting ? "; without loss: " + (fitting->empty() ? "none" : *fitting) : std::string()) +
+      " (pick one with " + std::string(pick) + ")";
+  const auto rest = [&](std::size_t shown) {
+    return static_cast<long>(shown) < count
+               ? " and " + std::to_string(count - static_cast<long>(shown)) + " more"
+               : std::string();
+  };
+  std::string list;
+  std::size_t shown = 0;
+  for (; shown < items.size(); ++shown) {
+    const std::string longer =
+        list + (shown > 0 ? ", " : ": ") + std::to_string(shown + 1) + " " + items[shown];
+    if (head.size() + longer.size() + rest(shown + 1).size() + tail.size() > longest_line) break;
+    list = longer;
+  }
+  return head + list + (shown > 0 ? rest(shown) : std::string()) + tail;
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ class SeveralFonts : public Failure {
   // `count` of them in all, of which the first `items` are described.
   SeveralFonts(const std::string& name, const std::string& kind, std::vector<std::string> items,
                long count);
-  // The line that lists them, saying after "without loss:" which of them
-  // convert without --crop, where that is known, and ending in the options
-  // that pick one ("(pick one with --strike)").
+  // The line that lists as many of them as 200 characters hold, saying
+  // after "without loss:" which of them convert as they are, where that is
+  // known, and ending in the options that pick one ("(pick one with
+  // --strike)").
   std::string listing(std::optional<std::string> fitting = std::nullopt,
                       std::string_view pick = "--strike") const;
   std::string name;

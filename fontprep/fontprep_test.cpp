@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,11 @@ std::string failure(const Bytes& source, const fontprep::Options& options = {}) 
 
 // An H 5 rows high standing on the baseline, a g with a descender of 2, a
 // dot one row high on the baseline.
+// The usage line that follows a mistyped command line.
+const std::string usage_line =
+    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N] "
+    "[--size PX] [--yaff] SOURCE NAME | fontprep --check [OPTION]... FONT";
+
 // A font of another making, that a conversion named alike replaces.
 const std::string earlier_font = kit::build(kit::Fnt::numbered(32, 255, 11));
 
@@ -251,9 +257,12 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        "src is damaged: its glyph size is out of range"},
       {"a glyph 1024 pixels from its origin",
        bytes_of(bdf({letter_h, {'A', {"#########"}, 1024, 0}})),
-       "Glyphs would lose pixels outside columns 0 to 7: A (use --fit or --crop)"},
-      {"a glyph whose top is 1024 pixels up", bytes_of(bdf({letter_h, {'A', {"#"}, 0, 1023}})),
-       "Glyphs would lose pixels outside rows 2 to 10: "},
+       "Glyphs would lose pixels outside columns 0 to 7: A (use --crop, or drop --no-fit)",
+       {.fit = false}},
+      {"a glyph whose top is 1024 pixels up",
+       bytes_of(bdf({letter_h, {'A', {"#"}, 0, 1023}})),
+       "Glyphs would lose pixels outside rows 2 to 10: ",
+       {.fit = false}},
       {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
        "src is damaged: a glyph lies more than 1024 pixels from its origin"},
       {"PSF2 table cut short", short_table, "src is damaged: its Unicode table ends early"},
@@ -389,17 +398,19 @@ TEST(Prepare, PlacesGlyphsOnTheBaselineAndTheOrigin) {
   }
 }
 
+// With --no-fit, glyphs that would lose pixels are named, with what helps;
+// without it, the same font is fitted, and a note says why.
 TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
   const Drawn tall{'|', {"#", "#", "#", "#", "#", "#", "#", "#", "#", "#"}, 0, -1};
   const Drawn wide{0xE9, {"#########"}, 0, 0};
   std::vector<Drawn> many;
   for (int code = '!'; code <= '~'; ++code) many.push_back({code, tall.rows, 0, 0});
-  // `tall` glyphs from ! on, and 20 wide from a on: the wide ones are named
-  // while the line stays within 136 characters before the advice.
-  const auto tall_and_wide = [&](int tall_count) {
+  // `tall` glyphs from ! on, and `wide` ones from a on: the wide ones are
+  // named while the line stays within 200 characters.
+  const auto tall_and_wide = [&](int tall_count, int wide_count) {
     std::vector<Drawn> glyphs = {letter_h};
     for (int code = '!'; code < '!' + tall_count; ++code) glyphs.push_back({code, tall.rows, 0, 0});
-    for (int code = 'a'; code < 'a' + 20; ++code) glyphs.push_back({code, wide.rows, 0, 0});
+    for (int code = 'a'; code < 'a' + wide_count; ++code) glyphs.push_back({code, wide.rows, 0, 0});
     return glyphs;
   };
   struct Case {
@@ -407,6 +418,7 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
     std::vector<Drawn> glyphs;
     fontprep::Options options;
     std::string failure;
+    std::string fitted;  // the note of the font made without --no-fit
   };
   const std::vector<Case> cases = {
       // Only a baseline that some row keeps every pixel on is suggested, the
@@ -414,91 +426,108 @@ TEST(Prepare, NamesTheGlyphsThatWouldLosePixels) {
       {"descender under a given baseline",
        {letter_h, letter_g},
        {.baseline = 10},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop, or drop "
+       "--no-fit)",
+       "Fitted, as g would lose pixels outside rows 2 to 10"},
       // Blank rows in a glyph's box are no ink: g is the g above.
       {"blank rows around a descender",
        {letter_h, {'g', {"....", ".###", "#..#", ".###", "...#", "###.", "....", "...."}, 1, -4}},
        {.baseline = 10},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop, or drop "
+       "--no-fit)",
+       "Fitted, as g would lose pixels outside rows 2 to 10"},
       // The baseline is chosen by the ASCII signs: H alone puts it on row 9,
       // where an É 9 rows high loses its top row; row 10 keeps it.
       {"a letter beyond ASCII taller than the chosen baseline keeps",
        {letter_h, {0xC9, std::vector<std::string>(9, "#"), 0, 0}},
        {},
-       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --fit, --baseline 10 or --crop)"},
+       "Glyphs would lose pixels outside rows 2 to 10: 0xC9 (use --baseline 10 or --crop, or drop "
+       "--no-fit)",
+       "Fitted, as 0xC9 would lose pixels outside rows 2 to 10"},
       {"taller than 9 rows",
        {letter_h, letter_g, tall},
        {},
        "Glyphs would lose pixels outside rows 2 to 10: |: the glyphs span 11 rows, from the top "
-       "of | to the bottom of g (use --fit or --crop)"},
+       "of | to the bottom of g (use --crop, or drop --no-fit)",
+       "Fitted, as the glyphs span 11 rows, from the top of | to the bottom of g"},
       {"wider than 8 columns",
        {letter_h, wide},
        {},
-       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --fit or --crop)"},
+       "Glyphs would lose pixels outside columns 0 to 7: 0xE9 (use --crop, or drop --no-fit)",
+       "Fitted, as 1 glyph is wider than 8 columns"},
       // A baseline row would keep g whole, but not the wide É: both are
       // named, and no baseline is offered that would then be refused.
       {"too low and too wide",
        {letter_h, letter_g, wide},
        {.baseline = 10},
        "Glyphs would lose pixels outside rows 2 to 10: g, and outside columns 0 to 7: 0xE9 (use "
-       "--fit or --crop)"},
+       "--crop, or drop --no-fit)",
+       "Fitted, as g would lose pixels outside rows 2 to 10, and 1 glyph is wider than 8 columns"},
       // Nine rows above the baseline: --baseline would need row 11.
       {"ink where no baseline row keeps it",
        {{'A', {"#"}, 0, 9}},
        {},
-       "Glyphs would lose pixels outside rows 2 to 10: A (use --fit or --crop)"},
-      {"wide ones named within 136 characters",
-       tall_and_wide(21),
+       "Glyphs would lose pixels outside rows 2 to 10: A (use --crop, or drop --no-fit)",
+       "Fitted, as A would lose pixels outside rows 2 to 10"},
+      {"wide ones named within 200 characters",
+       tall_and_wide(21, 20),
        {},
        "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
-       "and "
-       "1 more, and outside columns 0 to 7: a b c d e f g h i j k l m n o p q r s t (use --fit or "
-       "--crop)"},
-      {"wide ones counted past 136",
-       tall_and_wide(30),
+       "and 1 more, and outside columns 0 to 7: a b c d e f g h i j k l m n o p q r s t (use "
+       "--crop, or drop --no-fit)",
+       "Fitted, as the glyphs span 10 rows, from the top of ! to the bottom of !, and 20 glyphs "
+       "are wider than 8 columns"},
+      {"wide ones counted past 200",
+       tall_and_wide(30, 21),
        {},
        "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
-       "and "
-       "10 more, and 20 outside columns 0 to 7 (use --fit or --crop)"},
+       "and 10 more, and 21 outside columns 0 to 7 (use --crop, or drop --no-fit)",
+       "Fitted, as the glyphs span 10 rows, from the top of ! to the bottom of !, and 21 glyphs "
+       "are wider than 8 columns"},
       // The first code with ink, alone, is ink enough for a font.
       {"! alone, ten rows high",
        {{'!', tall.rows, 0, 0}},
        {},
        "Glyphs would lose pixels outside rows 2 to 10: !: the glyphs span 10 rows, from the top of "
-       "! "
-       "to the bottom of ! (use --fit or --crop)"},
+       "! to the bottom of ! (use --crop, or drop --no-fit)",
+       "Fitted, as the glyphs span 10 rows, from the top of ! to the bottom of !"},
       // Every ASCII sign ten rows high: a few are named, and a count.
       {"many glyphs",
        many,
        {},
        "Glyphs would lose pixels outside rows 2 to 10: ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 "
-       "and 74 more: the glyphs span 10 rows, from the top of ! to the bottom of ! (use --fit or "
-       "--crop)"},
+       "and 74 more: the glyphs span 10 rows, from the top of ! to the bottom of ! (use --crop, or "
+       "drop --no-fit)",
+       "Fitted, as the glyphs span 10 rows, from the top of ! to the bottom of !"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    EXPECT_EQ(failure(bytes_of(bdf(test.glyphs)), test.options), test.failure);
+    fontprep::Options refusing = test.options;
+    refusing.fit = false;
+    EXPECT_EQ(failure(bytes_of(bdf(test.glyphs)), refusing), test.failure);
     EXPECT_LE(test.failure.size(), 200u);
-    // The first advice makes a font.
-    fontprep::Options fitting = test.options;
-    fitting.fit = true;
-    EXPECT_EQ(failure(bytes_of(bdf(test.glyphs)), fitting), "");
+    const std::vector<std::string> notes =
+        fontprep::convert(bytes_of(bdf(test.glyphs)), "src", test.options).notes;
+    EXPECT_NE(std::ranges::find(notes, test.fitted), notes.end())
+        << ::testing::PrintToString(notes);
   }
 }
 
-// A font that loses nothing is the same font with --fit; --fit and --crop
-// go one at a time; what --fit cannot choose from is refused.
+// A font that loses nothing is the same font fitted or not, and cropped;
+// what fitting cannot choose from is refused.
 TEST(Prepare, FitChangesNothingThatFits) {
   const Bytes source = bytes_of(bdf({letter_h, letter_g}));
   for (const std::optional<int> baseline : {std::optional<int>(), std::optional<int>(8)}) {
-    const fontprep::Prepared plain = fontprep::convert(source, "src", {.baseline = baseline});
-    const fontprep::Prepared fitted =
-        fontprep::convert(source, "src", {.baseline = baseline, .fit = true});
-    EXPECT_EQ(fitted.fnt, plain.fnt);
-    EXPECT_EQ(fitted.notes, plain.notes);
+    const fontprep::Prepared plain =
+        fontprep::convert(source, "src", {.baseline = baseline, .fit = false});
+    for (const fontprep::Options& options :
+         {fontprep::Options{.baseline = baseline},
+          fontprep::Options{.baseline = baseline, .crop = true}}) {
+      const fontprep::Prepared made = fontprep::convert(source, "src", options);
+      EXPECT_EQ(made.fnt, plain.fnt);
+      EXPECT_EQ(made.notes, plain.notes);
+    }
   }
-  EXPECT_EQ(failure(source, {.crop = true, .fit = true}),
-            "--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
   // It chooses from at most 128 rows or columns: a glyph 128 high or wide
   // is taken, a taller one, or glyphs spread farther, are refused by name.
   EXPECT_EQ(failure(bytes_of(bdf({letter_h, {'|', std::vector<std::string>(128, "#"), 0, 0}})),
@@ -510,10 +539,11 @@ TEST(Prepare, FitChangesNothingThatFits) {
   const Drawn towering{'|', std::vector<std::string>(129, "#"), 0, 0};
   const Drawn high{'^', {"#"}, 0, 100}, low{'_', {"#"}, 0, -100};
   EXPECT_EQ(failure(bytes_of(bdf({letter_h, towering})), {.fit = true}),
-            "src has glyphs larger than --fit takes (128 pixels)");
+            "src has glyphs larger than fitting takes, 128 pixels (use --crop)");
   EXPECT_EQ(failure(bytes_of(bdf({letter_h, high, low})), {.fit = true}),
-            "src has glyphs spread over more than 128 rows or columns: --fit cannot choose from "
-            "so many");
+            "src has glyphs spread over more than 128 rows or columns, more than fitting chooses "
+            "from (use --crop)");
+  EXPECT_EQ(failure(bytes_of(bdf({letter_h, high, low})), {.crop = true}), "");
 }
 
 // --fit keeps letters and digits apart, and names those that still lose
@@ -842,6 +872,77 @@ TEST_F(Fontprep, ReadsTheSourceFromStandardInput) {
   }
 }
 
+// A name of 400 characters and more, in folders five deep, is shown to 100
+// bytes, and shorter where a line would pass 200 characters, keeping its
+// start and its end.
+TEST_F(Fontprep, LongNamesAreShortenedWithinLinesOf200) {
+  std::string folder;
+  for (const char c : {'a', 'b', 'c', 'd', 'e'}) folder += std::string(90, c) + "/";
+  std::filesystem::create_directories(dir / folder);
+  std::string tall = "'H':\n";
+  for (int row = 0; row < 14; ++row) tall += row == 7 ? "    @@@@@@@@\n" : "    @......@\n";
+  dir.write(folder + "tall.yaff", tall);
+  dir.write(folder + "src.bdf", bdf({letter_h, letter_g}));
+  const Bytes without_h = psf(2, 8, {});
+  dir.write(folder + "noh.psf", std::string(without_h.begin(), without_h.end()));
+  const Bytes plain = psf(2, 8, {{'H', {"", "#...#", "#...#", "#####", "#...#", "#...#"}}});
+  dir.write(folder + "plain.psf", std::string(plain.begin(), plain.end()));
+  // The folder's start and end, as many of each as the line holds, and a
+  // file in it.
+  const auto cut = [](std::size_t start, std::size_t end, const std::string& file) {
+    return std::string(start, 'a') + "..." + std::string(end, 'e') + "/" + file;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    kit::Outcome outcome;
+  } cases[] = {
+      {"a source that is not there",
+       {folder + "none.bdf", "made"},
+       {.err = "Failed to open source font " + cut(32, 56, "none.bdf") +
+               ": No such file or directory\n",
+        .status = 1}},
+      {"a source without an H",
+       {folder + "noh.psf", "made"},
+       {.err = cut(32, 57, "noh.psf") + " has no H to find its baseline from (use --baseline)\n",
+        .status = 1}},
+      {"a note",
+       {folder + "plain.psf", "made"},
+       {.err = cut(32, 55, "plain.psf") +
+               " does not say which characters its glyphs show: code c gets its glyph c\n"
+               "Baseline on row 9 (under H, as the source declares none, on the row fontprep "
+               "chose)\n",
+        .status = 0}},
+      {"a NAME in a folder that is not there",
+       {folder + "src.bdf", folder + "none/made"},
+       {.err = "Failed to write " + cut(32, 51, "none/made.fnt") + ": No such file or directory\n",
+        .status = 1}},
+      {"a NAME of a folder",
+       {folder + "src.bdf", folder},
+       {.err = "NAME \"" + cut(32, 64, "") + "\" names no file: fontprep writes NAME.fnt\n" +
+               usage_line + "\n",
+        .status = 1}},
+      // Named twice, by --check.
+      {"a font --check converts",
+       {"--check", folder + "tall.yaff"},
+       {.out = cut(20, 32, "tall.yaff") + " is a yaff text font, not an FNT 2.0 font: fontprep " +
+               cut(20, 32, "tall.yaff") + " NAME converts it\n",
+        .status = 1}},
+      {"a font --check cannot convert",
+       {"--check", folder + "noh.psf"},
+       {.out = cut(11, 15, "noh.psf") +
+               " is a console font, not an FNT 2.0 font, and fontprep cannot convert it: " +
+               cut(11, 15, "noh.psf") + " has no H to find its baseline from (use --baseline)\n",
+        .status = 1}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(run(test.args), test.outcome);
+    std::istringstream lines(test.outcome.out + test.outcome.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 200u) << line;
+  }
+}
+
 TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("drawn.fnt", earlier_font);
   dir.write("src.bdf", bdf({letter_h, letter_g}));
@@ -849,11 +950,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
   dir.write("huge.bdf", "");
   std::filesystem::resize_file(dir / "huge.bdf", (64 << 20) + 1);
   dir.write("hebrew.bdf", bdf({{0x5D0, {"##"}, 0, 0}}));
-  const std::string usage =
-      "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size "
-      "PX] "
-      "[--yaff] "
-      "SOURCE NAME | fontprep --check [OPTION]... FONT\n";
+  const std::string usage = usage_line + "\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -943,8 +1040,25 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
        "TrueType, OpenType, yaff, Unifont .hex; "
        "any of them gzip-compressed)\n"},
       {"lost pixels",
-       {"--baseline", "10", "src.bdf", "drawn"},
-       "Glyphs would lose pixels outside rows 2 to 10: g (use --fit, --baseline 8 or --crop)\n"},
+       {"--no-fit", "--baseline", "10", "src.bdf", "drawn"},
+       "Glyphs would lose pixels outside rows 2 to 10: g (use --baseline 8 or --crop, or drop "
+       "--no-fit)\n"},
+      // Of --crop, --fit and --no-fit, one at a time, however typed.
+      {"--crop and --fit",
+       {"--crop", "src.bdf", "drawn", "--fit"},
+       "--crop and --fit go one at a time: glyphs larger than the cell are fitted (--fit, the "
+       "default), cropped (--crop) or refused (--no-fit)\n" +
+           usage},
+      {"--no-fit and --crop",
+       {"--no-fit", "--cr", "src.bdf", "drawn"},
+       "--no-fit and --crop go one at a time: glyphs larger than the cell are fitted (--fit, the "
+       "default), cropped (--crop) or refused (--no-fit)\n" +
+           usage},
+      {"--fit and --no-fit",
+       {"--fit", "--fit", "--no-fit", "src.bdf", "drawn"},
+       "--fit and --no-fit go one at a time: glyphs larger than the cell are fitted (--fit, the "
+       "default), cropped (--crop) or refused (--no-fit)\n" +
+           usage},
       {"unknown code page",
        {"--codepage", "NOSUCH", "src.bdf", "drawn"},
        "Unknown code page NOSUCH\n"},
@@ -1041,8 +1155,7 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
        "cannot convert it: console.psf.gz has no H to find its baseline from (use --baseline)\n",
        1},
       {"a font taller than the rows kept", "tall.yaff",
-       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --fit tall.yaff NAME "
-       "converts it\n",
+       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep tall.yaff NAME converts it\n",
        1},
       {"BDF", "src.bdf",
        "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep src.bdf NAME converts it\n", 1},
@@ -1081,21 +1194,24 @@ TEST_F(Fontprep, CheckTriesTheOptionsGiven) {
   };
   const Case cases[] = {
       {{"--crop", "ready"}, "ready.fnt is ready for glyphpick\n"},
-      // Where the options given convert it, --fit is not added.
       {{"--codepage", "cp1251", "--baseline", "9", "src.bdf"},
        "src.bdf is an X11 BDF font, not an FNT 2.0 font: fontprep --codepage cp1251 --baseline 9 "
        "src.bdf NAME converts it\n"},
-      // Where they do not, --fit is tried with them.
+      // A font taller than the rows kept is fitted, unless --crop or
+      // --no-fit says otherwise.
       {{"--codepage=CP1250", "tall.yaff"},
-       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --codepage CP1250 --fit "
-       "tall.yaff NAME converts it\n"},
-      // Unless --fit or --crop is given.
+       "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --codepage CP1250 tall.yaff "
+       "NAME converts it\n"},
       {{"--crop", "tall.yaff"},
        "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --crop tall.yaff NAME "
        "converts it\n"},
       {{"--fit", "tall.yaff"},
        "tall.yaff is a yaff text font, not an FNT 2.0 font: fontprep --fit tall.yaff NAME "
        "converts it\n"},
+      {{"--no-fit", "tall.yaff"},
+       "tall.yaff is a yaff text font, not an FNT 2.0 font, and fontprep cannot convert it: Glyphs "
+       "would lose pixels outside rows 2 to 10: H: the glyphs span 14 rows, from the top of H to "
+       "the bottom of H (use --crop, or drop --no-fit)\n"},
       {{"--codepage", "NOSUCH", "src.bdf"},
        "src.bdf is an X11 BDF font, not an FNT 2.0 font, and fontprep cannot convert it: Unknown "
        "code page NOSUCH\n"},
@@ -1203,8 +1319,8 @@ TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
   // Every option is listed before the example.
   const std::size_t example = help.out.find("\nExample: fontprep ");
   ASSERT_NE(example, std::string::npos) << help.out;
-  for (const char* option : {"--codepage NAME", "--baseline ROW", "--crop", "--fit", "--strike N",
-                             "--size PX", "--yaff", "--check", "--help", "--version"})
+  for (const char* option : {"--codepage NAME", "--baseline ROW", "--crop", "--fit", "--no-fit",
+                             "--strike N", "--size PX", "--yaff", "--check", "--help", "--version"})
     EXPECT_LT(help.out.find(std::string("\n  ") + option), example) << option;
   EXPECT_EQ(run({"--version"}), (kit::Outcome{.out = "fontprep " KIT_VERSION "\n", .status = 0}));
   // Unambiguous abbreviations, and values after "=".
@@ -1415,6 +1531,12 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
        "inked.fnt.gz",
        gzip(inked_fnt3(1024, 1024)),
        {},
+       "inked.fnt.gz has glyphs larger than fitting takes, 128 pixels (use --crop)\n",
+       1},
+      {"the same refused",
+       "inked.fnt.gz",
+       gzip(inked_fnt3(1024, 1024)),
+       {"--no-fit"},
        "Glyphs would lose pixels outside rows 2 to 10: ",
        1},
       {"the same cropped",

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,22 +33,26 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX]"
-    " [--yaff] SOURCE NAME"
+    "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N]"
+    " [--size PX] [--yaff] SOURCE NAME"
     " | fontprep --check [OPTION]... FONT";
 
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
     "       fontprep --check [OPTION]... FONT\n"
     "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
-    "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
+    "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right:\n"
+    "a font larger than its cell is fitted, unless --crop or --no-fit is given.\n"
     "\n"
     "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
     "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
     "  --fit            keep the rows and columns that carry the letters of a larger font\n"
+    "                   (the default)\n"
+    "  --no-fit         write a font only where it loses no pixel, as it is\n"
     "  --strike N       pick font or size N of a source that holds several\n"
-    "  --size PX        draw an outline font PX pixels high (default: the largest that fits)\n"
+    "  --size PX        draw an outline font PX pixels high (default: the size that reads\n"
+    "                   best, or with --crop or --no-fit the largest that loses nothing)\n"
     "  --yaff           write the font as NAME.yaff, text to fix glyphs in, to turn back\n"
     "                   into NAME.fnt with fontprep NAME.yaff NAME\n"
     "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong,\n"
@@ -57,10 +62,43 @@ constexpr char help[] =
     "\n"
     "Example: fontprep /usr/share/consolefonts/Lat15-VGA8.psf.gz vga8 && glyphpick vga8\n";
 
+// No line fontprep writes is longer: a name in one is shown whole to
+// longest_name bytes, and shortened further, to shortest_name at least,
+// where the line would be longer still.
+constexpr std::size_t longest_line = 200;
+constexpr std::size_t longest_name = 100;
+constexpr std::size_t shortest_name = 24;
+
+// The names of files, as shown, that the lines written may hold.
+std::vector<std::string>& names_shown() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// `line` with each name in it shortened alike where it passes longest_line.
+std::string within_line(std::string line) {
+  for (const std::string& name : names_shown()) {
+    if (line.size() <= longest_line) break;
+    std::vector<std::size_t> found;
+    for (std::size_t at = 0; (at = line.find(name, at)) != std::string::npos; at += name.size())
+      found.push_back(at);
+    if (found.empty() || name.size() <= shortest_name) continue;
+    const std::size_t over = (line.size() - longest_line + found.size() - 1) / found.size();
+    const std::string shorter =
+        util::shortened(name, std::max(shortest_name, name.size() - std::min(over, name.size())));
+    for (auto at = found.rbegin(); at != found.rend(); ++at)
+      line.replace(*at, name.size(), shorter);
+  }
+  return line;
+}
+
 [[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", within_line(message).c_str());
   std::exit(1);
 }
+
+// A line of --check's on standard output.
+void say(const std::string& line) { std::printf("%s\n", within_line(line).c_str()); }
 
 // A standard descriptor the caller left closed is held on /dev/null without
 // read or write access, so that no file opened here takes its number and
@@ -73,9 +111,10 @@ void hold_standard_descriptors() {
 std::string system_reason() { return std::strerror(errno); }
 
 // An operand as a message names it: "-" as standard input, any other name
-// with what a terminal would act on escaped.
+// with what a terminal would act on escaped, a long one shortened.
 std::string shown(const std::string& operand) {
-  return operand == util::standard_input ? "standard input" : util::shown_name(operand);
+  if (operand == util::standard_input) return "standard input";
+  return names_shown().emplace_back(util::shortened(util::shown_name(operand), longest_name));
 }
 
 // The whole file, or standard input for "-", or a failure naming it as `what`.
@@ -95,7 +134,7 @@ std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
 // at all, a FIFO or device as it stands.
 void write_font(const std::string& path, std::span<const std::uint8_t> font) {
   if (const int error = util::write_output(path, font); error != 0)
-    fail("Failed to write " + util::shown_name(path) + ": " + std::strerror(error));
+    fail("Failed to write " + shown(path) + ": " + std::strerror(error));
 }
 
 // The font written replaces neither the source it is made of nor a file of
@@ -107,7 +146,7 @@ void keep_other_files(const std::string& path, const std::string& source, bool a
   struct stat status;
   const bool found = source == util::standard_input ? fstat(STDIN_FILENO, &status) == 0
                                                     : stat(source.c_str(), &status) == 0;
-  const std::string failure = "Failed to write " + util::shown_name(path) + ": it is ";
+  const std::string failure = "Failed to write " + shown(path) + ": it is ";
   if (found && status.st_dev == replaced->device && status.st_ino == replaced->inode)
     fail(failure + "the source font, which it would replace; name another");
   const std::optional<formats::Format> format = formats::recognise(replaced->start);
@@ -139,35 +178,24 @@ std::string checked_file(const std::string& font) {
 struct Conversion {
   fontprep::Options options;
   std::string typed;
-  // Whether --fit may be added to what is given.
-  bool fits() const { return !options.fit && !options.crop; }
 };
 
 // How the font in `bytes` converts with the options given, as --check
-// advises: the command that makes it, as it is or fitted, or why neither
-// does.
+// advises: the command that makes it, or why it does not.
 struct Advice {
   bool converts;
   std::string text;  // after the file's description
 };
 Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
                   const std::string& operand, const Conversion& given) {
-  std::string reason;
-  for (const bool fitting : {false, true}) {
-    if (fitting && !given.fits()) break;
-    fontprep::Options options = given.options;
-    options.fit |= fitting;
-    try {
-      fontprep::convert(bytes, name, options);
-      return {true, ": fontprep " + given.typed + (fitting ? "--fit " : "") + operand +
-                        " NAME converts it"};
-    } catch (const fontprep::Failure& failure) {
-      if (!fitting) reason = failure.what();
-    } catch (const std::bad_alloc&) {
-      return {false, ", and there is not the memory to convert it"};
-    }
+  try {
+    fontprep::convert(bytes, name, given.options);
+    return {true, ": fontprep " + given.typed + operand + " NAME converts it"};
+  } catch (const fontprep::Failure& failure) {
+    return {false, ", and fontprep cannot convert it: " + std::string(failure.what())};
+  } catch (const std::bad_alloc&) {
+    return {false, ", and there is not the memory to convert it"};
   }
-  return {false, ", and fontprep cannot convert it: " + reason};
 }
 
 // The fonts or sizes of a source of several that --check tries before it
@@ -185,15 +213,13 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     one.options.strike = static_cast<int>(font);
     Advice advice = conversion(bytes, name, operand, one);
     if (advice.converts) {
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
-                  name.c_str(), description.what.c_str(), given.typed.c_str(),
-                  given.fits() ? "--fit " : "", operand.c_str(), description.each);
+      say(name + " is " + description.what + ", not an FNT 2.0 font: fontprep " + given.typed +
+          "--strike N " + operand + " NAME converts " + description.each + " N");
       return;
     }
     if (!first) first = std::move(advice);
   }
-  std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-              first->text.c_str());
+  say(name + " is " + description.what + ", not an FNT 2.0 font" + first->text);
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
@@ -206,21 +232,22 @@ int check(const std::string& font, const Conversion& given) {
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes);
-    const std::string operand = path == util::standard_input ? path : util::shell_word(path);
+    // The name as typed again, shortened as it is shown.
+    const std::string operand =
+        path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(name));
     if (!description.convertible)
-      std::printf("%s is %s\n", name.c_str(), description.what.c_str());
+      say(name + " is " + description.what);
     else if (description.fonts > 1 && !given.options.strike)
       several(bytes, name, operand, given, description);
     else
-      std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-                  conversion(bytes, name, operand, given).text.c_str());
+      say(name + " is " + description.what + ", not an FNT 2.0 font" +
+          conversion(bytes, name, operand, given).text);
     flush_standard_output();
     return 1;
   }
   const std::vector<std::string> problems = fnt::check(bytes);
-  for (const std::string& problem : problems)
-    std::printf("%s: %s\n", name.c_str(), problem.c_str());
-  if (problems.empty()) std::printf("%s is ready for glyphpick\n", name.c_str());
+  for (const std::string& problem : problems) say(name + ": " + problem);
+  if (problems.empty()) say(name + " is ready for glyphpick");
   flush_standard_output();
   return problems.empty() ? 0 : 1;
 }
@@ -234,7 +261,10 @@ int number(std::string_view text, int low, int high, const char* option) {
   return *value;
 }
 
-[[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }
+[[noreturn]] void usage_error(const std::string& what) {
+  std::fprintf(stderr, "%s\n%s\n", within_line(what).c_str(), usage);
+  std::exit(1);
+}
 
 // Options by their long names; each of a single letter is no option.
 enum Option {
@@ -242,6 +272,7 @@ enum Option {
   baseline,
   crop,
   fit,
+  no_fit,
   strike,
   size,
   yaff,
@@ -255,6 +286,7 @@ constexpr struct option options_table[] = {
     {"baseline", required_argument, nullptr, baseline},
     {"crop", no_argument, nullptr, crop},
     {"fit", no_argument, nullptr, fit},
+    {"no-fit", no_argument, nullptr, no_fit},
     {"strike", required_argument, nullptr, strike},
     {"size", required_argument, nullptr, size},
     {"yaff", no_argument, nullptr, yaff},
@@ -263,6 +295,11 @@ constexpr struct option options_table[] = {
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
 };
+
+// An option's name as typed in full, "--crop".
+std::string long_name(int option) {
+  return std::string("--") + std::ranges::find(options_table, option, &option::val)->name;
+}
 
 }  // namespace
 
@@ -274,12 +311,20 @@ int main(int argc, char* argv[]) {
   fontprep::Options& options = given.options;
   bool checking = false;
   bool as_yaff = false;
+  // What is done with glyphs larger than the cell, where an option says.
+  std::optional<std::string> larger_glyphs;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option >= codepage && option <= size)
-      given.typed += std::string("--") +
-                     std::ranges::find(options_table, option, &option::val)->name + " " +
-                     (optarg ? util::shell_word(optarg) + " " : "");
+      given.typed += long_name(option) + " " + (optarg ? util::shell_word(optarg) + " " : "");
+    if (option == crop || option == fit || option == no_fit) {
+      const std::string typed = long_name(option);
+      if (larger_glyphs && *larger_glyphs != typed)
+        usage_error(*larger_glyphs + " and " + typed +
+                    " go one at a time: glyphs larger than the cell are fitted (--fit, the "
+                    "default), cropped (--crop) or refused (--no-fit)");
+      larger_glyphs = typed;
+    }
     switch (option) {
       case codepage:
         options.codepage = optarg;
@@ -292,7 +337,9 @@ int main(int argc, char* argv[]) {
         options.crop = true;
         break;
       case fit:
-        options.fit = true;
+        break;
+      case no_fit:
+        options.fit = false;
         break;
       case strike:
         options.strike = number(optarg, 1, 1 << 16, "--strike");
@@ -339,8 +386,7 @@ int main(int argc, char* argv[]) {
       name[name.size() - suffix.size() - 1] != '/')
     name.resize(name.size() - suffix.size());
   if (name.empty() || name.ends_with('/'))
-    usage_error("NAME \"" + util::shown_name(operands[1]) +
-                "\" names no file: fontprep writes NAME" + suffix);
+    usage_error("NAME \"" + shown(operands[1]) + "\" names no file: fontprep writes NAME" + suffix);
   const std::string output = name + suffix;
   const std::string source_name = shown(source);
 
@@ -359,6 +405,7 @@ int main(int argc, char* argv[]) {
   } else {
     write_font(output, prepared.fnt);
   }
-  for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  for (const std::string& note : prepared.notes)
+    std::fprintf(stderr, "%s\n", within_line(note).c_str());
   return 0;
 }

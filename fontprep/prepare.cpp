@@ -168,7 +168,7 @@ Ink place(const Glyph& glyph, int top) {
   return ink;
 }
 
-// The glyph's ink as --fit takes it, its top row `top` rows above the
+// The glyph's ink as fitting takes it, its top row `top` rows above the
 // baseline, moved in as place() moves it.
 fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   fit::Drawing drawing;
@@ -182,8 +182,8 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   drawing.width = columns->most - columns->least + 1;
   drawing.top = first - top + 1;
   if (drawing.width > fit::most_lines || last - first >= fit::most_lines)
-    throw Failure(name + " has glyphs larger than --fit takes (" + std::to_string(fit::most_lines) +
-                  " pixels)");
+    throw Failure(name + " has glyphs larger than fitting takes, " +
+                  std::to_string(fit::most_lines) + " pixels (use --crop)");
   for (int row = first; row <= last; ++row) {
     fit::Line& line = drawing.rows.emplace_back();
     for (int x = 0; x < drawing.width; ++x)
@@ -297,7 +297,7 @@ PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
 }
 
 // Which codes show a letter or a digit, in the code page asked for, and
-// which of those are another letter of it with a mark: --fit keeps those
+// which of those are another letter of it with a mark: fitting keeps those
 // apart, and their marks.
 struct Letters {
   std::array<bool, codes> letters{};
@@ -360,7 +360,7 @@ fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
       fit::fit(drawings, letters.letters, letters.accents, options.baseline);
   if (!result)
     throw Failure(name + " has glyphs spread over more than " + std::to_string(fit::most_lines) +
-                  " rows or columns: --fit cannot choose from so many");
+                  " rows or columns, more than fitting chooses from (use --crop)");
   return std::move(*result);
 }
 
@@ -387,10 +387,10 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
 // enough for strokes and counters, small enough that few rows go.
 constexpr std::array<int, 4> reading_sizes = {10, 9, 11, 12};
 
-// For --fit, of the reading sizes larger than the largest that loses
-// nothing, the first at which fitting makes the fewest letters alike and
-// leaves the fewest glyphs without ink, and of those the fewest marks lost
-// or alike; that largest size where it is a reading size itself.
+// For a font to be fitted, of the reading sizes larger than the largest
+// that loses nothing, the first at which fitting makes the fewest letters
+// alike and leaves the fewest glyphs without ink, and of those the fewest
+// marks lost or alike; that largest size where it is a reading size itself.
 int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
                 const std::string& name, const Options& options) {
   const int lossless = fitting_size(font, mapped, options).value_or(0);
@@ -407,9 +407,9 @@ int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
   return best ? best->second : lossless;
 }
 
-// Draws an outline font at the size asked for or else the largest that
-// loses nothing, or with --fit the size it reads best at, and says which it
-// chose.
+// Draws an outline font at the size asked for or else the size it reads
+// best at fitted, or where it is not fitted the largest that loses nothing,
+// and says which it chose.
 void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters,
                  const std::string& name, const Options& options, std::vector<std::string>& notes) {
   if (!font.outline()) {
@@ -418,12 +418,15 @@ void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters
     return;
   }
   if (font.strike_selected && !options.size) return;
-  const std::optional<int> size = options.size  ? options.size
-                                  : options.fit ? size_to_fit(font, mapped, letters, name, options)
-                                                : fitting_size(font, mapped, options);
+  const std::optional<int> size = options.size ? options.size
+                                  : options.fitting()
+                                      ? size_to_fit(font, mapped, letters, name, options)
+                                      : fitting_size(font, mapped, options);
   if (!size)
     throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
-                  " to " + std::to_string(largest_size) + " (use --fit)");
+                  " to " + std::to_string(largest_size) +
+                  (options.crop ? " (use --size to crop it, or drop --crop to fit it)"
+                                : " (drop --no-fit to fit it)"));
   font.draw_at(*size);
   if (!options.size) notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
 }
@@ -469,48 +472,82 @@ std::string cropped(const std::vector<std::pair<int, int>>& counts) {
   return text;
 }
 
-// The length of a refusal's glyph lists past which the glyphs that lose
-// columns are counted, not named: with the words between them (30
-// characters) and the longest advice (34) it stays within 200.
-constexpr std::size_t longest_wide_naming = 136;
-
-// Why glyphs lose rows, and columns too where `wide` ones do, and what
-// helps, --fit first: a baseline row from 2 to 10 that loses nothing, where
-// there is one and no glyph is too wide; else, with the numbers, --crop, or
-// a smaller size for an outline font.
-std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>& losing,
-                             const std::vector<int>& wide, SourceFont& font, const Mapping& mapped,
-                             const Options& options) {
-  std::optional<int> top, bottom;
+// The rows the glyphs' ink spans, from the top of the highest to the bottom
+// of the lowest.
+struct Span {
+  int top = 0, bottom = 0;
   int top_code = first_code, bottom_code = first_code;
+
+  int rows() const { return bottom - top + 1; }
+  bool taller_than_kept() const { return rows() > last_kept_row - first_kept_row + 1; }
+  std::string said() const {
+    return "the glyphs span " + std::to_string(rows()) + " rows, from the top of " +
+           label(top_code) + " to the bottom of " + label(bottom_code);
+  }
+};
+Span span_of(const PlacedGlyphs& placed) {
+  std::optional<Span> span;
   for (int code = first_code; code <= last_code; ++code) {
     const Ink& ink = placed.glyphs[code - first_code];
     if (ink.empty()) continue;
-    if (!top || *ink.top < *top) top = ink.top, top_code = code;
-    if (!bottom || *ink.bottom > *bottom) bottom = ink.bottom, bottom_code = code;
+    if (!span) span = Span{*ink.top, *ink.bottom, code, code};
+    if (*ink.top < span->top) span->top = *ink.top, span->top_code = code;
+    if (*ink.bottom > span->bottom) span->bottom = *ink.bottom, span->bottom_code = code;
   }
-  std::string refusal = "Glyphs would lose pixels outside " + kept_rows() + ": " + fit::few(losing);
-  // The wide glyphs named, or where the line would grow too long, counted.
-  if (!wide.empty())
-    refusal += refusal.size() + fit::few(wide).size() <= longest_wide_naming
-                   ? ", and outside columns 0 to 7: " + fit::few(wide)
-                   : ", and " + std::to_string(wide.size()) + " outside columns 0 to 7";
-  const int rows = *bottom - *top + 1;
-  const int kept = last_kept_row - first_kept_row + 1;
+  return span.value_or(Span{});
+}
+
+// What a refusal of glyphs that lose pixels, refused as --no-fit asks,
+// advises last: fitting them.
+constexpr char fitting_advice[] = "drop --no-fit";
+
+// Why glyphs lose rows, and columns too where `wide` ones do, and what
+// helps: a baseline row from 2 to 10 that loses nothing, where there is one
+// and no glyph is too wide; else, with the numbers, --crop, or a smaller
+// size for an outline font; and last, fitting them.
+std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>& losing,
+                             const std::vector<int>& wide, SourceFont& font, const Mapping& mapped,
+                             const Options& options) {
+  const Span span = span_of(placed);
   // The baseline rows that keep every row, of those --baseline takes.
-  const int lowest = std::max(first_kept_row, first_kept_row - *top);
-  const int highest = std::min(last_kept_row, last_kept_row - *bottom);
+  const int lowest = std::max(first_kept_row, first_kept_row - span.top);
+  const int highest = std::min(last_kept_row, last_kept_row - span.bottom);
+  std::string advice = "--crop";
   if (lowest <= highest && wide.empty())
-    return refusal + " (use --fit, --baseline " +
-           std::to_string(std::clamp(preferred_baseline, lowest, highest)) + " or --crop)";
-  std::string advice = "--fit or --crop";
-  if (font.outline())
+    advice = "--baseline " + std::to_string(std::clamp(preferred_baseline, lowest, highest)) +
+             " or --crop";
+  else if (font.outline())
     if (const auto size =
             fitting_size(font, mapped, options, options.size.value_or(largest_size) - 1))
-      advice = "--fit, --crop, or --size " + std::to_string(*size);
-  if (rows <= kept || !wide.empty()) return refusal + " (use " + advice + ")";
-  return refusal + ": the glyphs span " + std::to_string(rows) + " rows, from the top of " +
-         label(top_code) + " to the bottom of " + label(bottom_code) + " (use " + advice + ")";
+      advice = "--crop or --size " + std::to_string(*size);
+  advice = " (use " + advice + ", or " + fitting_advice + ")";
+  std::string refusal = "Glyphs would lose pixels outside " + kept_rows() + ": " + fit::few(losing);
+  // The wide glyphs named, or where the line would pass 200 characters,
+  // counted.
+  if (!wide.empty()) {
+    const std::string named = ", and outside columns 0 to 7: " + fit::few(wide);
+    refusal += refusal.size() + named.size() + advice.size() <= 200
+                   ? named
+                   : ", and " + std::to_string(wide.size()) + " outside columns 0 to 7";
+  }
+  if (span.taller_than_kept() && wide.empty()) refusal += ": " + span.said();
+  return refusal + advice;
+}
+
+// The line that says why a font was fitted.
+std::string fitted_note(const PlacedGlyphs& placed, const Raster& raster) {
+  const Span span = span_of(placed);
+  std::string why;
+  if (span.taller_than_kept())
+    why = span.said();
+  else if (!raster.lost_vertically.empty())
+    why = fit::few(raster.lost_vertically) + " would lose pixels outside " + kept_rows();
+  if (!raster.lost_horizontally.empty()) {
+    const std::size_t wide = raster.lost_horizontally.size();
+    why += (why.empty() ? "" : ", and ") + std::to_string(wide) +
+           (wide == 1 ? " glyph is" : " glyphs are") + " wider than 8 columns";
+  }
+  return "Fitted, as " + why;
 }
 
 // The code pages tried for a font with no ink in the one asked for: the
@@ -550,8 +587,6 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 }  // namespace
 
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
-  if (options.fit && options.crop)
-    throw Failure("--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
   const std::optional<Codepage> wanted = codepage(options.codepage);
   if (!wanted) throw Failure("Unknown code page " + util::excerpt(options.codepage));
   if (!wanted->one_byte)
@@ -577,25 +612,26 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
   int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(placed.glyphs)));
   Raster raster = rasterize(placed, baseline);
   std::vector<std::string> fitting;
-  if (options.fit && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty())) {
+  if (options.fitting() && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty())) {
     // Where the rows fit as they are, they stay where they are.
     Options fixed = options;
     if (raster.lost_vertically.empty()) fixed.baseline = baseline;
     const fit::Result result = fit_glyphs(font, mapped, shift, letters, fixed, name);
+    fitting.push_back(fitted_note(placed, raster));
     baseline = result.baseline;
     raster = Raster{};
     raster.cells = result.cells;
     raster.inked = std::any_of(result.cells.begin() + 1, result.cells.end(), [](const auto& cell) {
       return std::ranges::any_of(cell, [](std::uint8_t row) { return row != 0; });
     });
-    fitting = fit::notes(result);
+    for (std::string& note : fit::notes(result)) fitting.push_back(std::move(note));
   }
   if (!options.crop && !raster.lost_vertically.empty())
     throw Failure(vertical_refusal(placed, raster.lost_vertically, raster.lost_horizontally, font,
                                    mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
-                  fit::few(raster.lost_horizontally) + " (use --fit or --crop)");
+                  fit::few(raster.lost_horizontally) + " (use --crop, or " + fitting_advice + ")");
   if (!raster.inked)
     throw Failure(name + " keeps no ink in " + kept_rows() + " for any code from " +
                   std::to_string(first_code + 1) + " to " + std::to_string(last_code));
@@ -688,8 +724,10 @@ Prepared convert(std::vector<std::uint8_t> source, const std::string& name,
     if (tried < several.items.size())
       fitting = (fitting.empty() ? "none" : fitting) + " of the first " + std::to_string(tried);
     // The advice leads to a font in one step: where none is known to
-    // convert as it is, --fit with the one picked.
-    throw Failure(several.listing(fitting, none ? "--strike N --fit" : "--strike"));
+    // convert as it is and --no-fit would refuse the one picked, without it.
+    throw Failure(several.listing(fitting, none && !options.fit && !options.crop
+                                               ? "--strike N and " + std::string(fitting_advice)
+                                               : "--strike"));
   }
 }
 

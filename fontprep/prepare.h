@@ -22,10 +22,14 @@ inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back
 struct Options {
   std::string codepage = "CP1252";
   std::optional<int> baseline{};  // row B, 2 to 10; chosen when not given
-  bool crop = false;              // drop pixels outside the kept rows and columns
-  bool fit = false;               // keep the rows and columns that carry the glyphs instead
-  std::optional<int> strike{};    // which font or size of a source of several, from 1
-  std::optional<int> size{};      // pixels high to draw an outline font; chosen when not given
+  // Where glyphs would lose pixels outside the kept rows and columns:
+  bool crop = false;            // drop those pixels
+  bool fit = true;              // else keep the rows and columns that carry the glyphs, or
+                                // else refuse the font
+  std::optional<int> strike{};  // which font or size of a source of several, from 1
+  std::optional<int> size{};    // pixels high to draw an outline font; chosen when not given
+
+  bool fitting() const { return fit && !crop; }
 };
 
 struct Prepared {
@@ -37,8 +41,9 @@ struct Prepared {
 };
 
 // Makes the FNT font of `font`, read from the source `name`; an outline font
-// is drawn at the size asked for, or else the largest at which the glyphs of
-// codes 33 to 255 lose no pixel, or with --fit the size it reads best at.
+// is drawn at the size asked for, or else the size it reads best at fitted,
+// or where it is not fitted the largest at which the glyphs of codes 33 to
+// 255 lose no pixel.
 // Throws Failure.
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options);
 

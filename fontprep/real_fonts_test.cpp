@@ -45,6 +45,19 @@ std::string missing_fonts(const std::vector<std::pair<std::string, std::string>>
   return why;
 }
 
+// A real font, the package that holds it, and the options it is made with.
+struct FontCase {
+  std::string font;
+  std::string package;
+  std::vector<std::string> options;
+};
+
+std::string missing_fonts(const std::vector<FontCase>& cases) {
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (const FontCase& test : cases) fonts.emplace_back(test.font, test.package);
+  return missing_fonts(fonts);
+}
+
 std::string missing_fontforge() {
   return kit::missing("python3-fontforge", "/usr/bin/python3 -c 'import fontforge'");
 }
@@ -252,29 +265,23 @@ TEST(RealFonts, OutlineFontsAgreeWithPillow) {
   if (const std::string why = kit::missing("python3-pil", "/usr/bin/python3 -c 'import PIL'");
       !why.empty())
     GTEST_SKIP() << why;
-  struct Case {
-    std::string font;
-    std::string package;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
-      {dejavu_mono, "fonts-dejavu-core", {}},
+  const std::vector<FontCase> cases = {
+      {dejavu_mono, "fonts-dejavu-core", {"--no-fit"}},
       {dejavu_mono, "fonts-dejavu-core", {"--crop", "--size", "12"}},
-      {liberation_mono, "fonts-liberation", {}},
+      {liberation_mono, "fonts-liberation", {"--no-fit"}},
       {liberation_mono, "fonts-liberation", {"--crop", "--size", "10"}},
-      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core", {}},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core", {"--no-fit"}},
   };
-  std::vector<std::pair<std::string, std::string>> fonts;
-  for (const Case& test : cases) fonts.emplace_back(test.font, test.package);
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
-  for (const Case& test : cases) {
+  if (const std::string why = missing_fonts(cases); !why.empty()) GTEST_SKIP() << why;
+  for (const FontCase& test : cases) {
     SCOPED_TRACE(test.font + " " + ::testing::PrintToString(test.options));
     kit::Scratch dir;
     std::vector<std::string> args = test.options;
     args.insert(args.end(), {test.font, "made"});
     const kit::Outcome made = fontprep(dir, args);
     ASSERT_EQ(made.status, 0) << made.err;
-    const int size = test.options.empty() ? chosen_size(made.err) : std::stoi(test.options.back());
+    const int size =
+        test.options.size() == 1 ? chosen_size(made.err) : std::stoi(test.options.back());
     ASSERT_GT(size, 0) << made.err;
     const kit::Outcome compared =
         kit::run({.program = PIL_COMPARE,
@@ -285,7 +292,8 @@ TEST(RealFonts, OutlineFontsAgreeWithPillow) {
   }
 }
 
-// The size fontprep chooses loses no pixel, and the next size up would.
+// The size fontprep chooses with --no-fit loses no pixel, and the next size
+// up would.
 TEST(RealFonts, DefaultSizeIsTheLargestThatLosesNothing) {
   const std::vector<std::pair<std::string, std::string>> fonts = {
       {dejavu_mono, "fonts-dejavu-core"}, {liberation_mono, "fonts-liberation"}};
@@ -293,13 +301,14 @@ TEST(RealFonts, DefaultSizeIsTheLargestThatLosesNothing) {
   for (const auto& [font, package] : fonts) {
     SCOPED_TRACE(font);
     kit::Scratch dir;
-    const kit::Outcome chosen = fontprep(dir, {font, "made"});
+    const kit::Outcome chosen = fontprep(dir, {"--no-fit", font, "made"});
     ASSERT_EQ(chosen.status, 0);
     const int size = chosen_size(chosen.err);
     ASSERT_GT(size, 0) << chosen.err;
-    EXPECT_EQ(fontprep(dir, {"--size", std::to_string(size), font, "again"}).status, 0);
+    EXPECT_EQ(fontprep(dir, {"--no-fit", "--size", std::to_string(size), font, "again"}).status, 0);
     EXPECT_EQ(dir.read("again.fnt"), dir.read("made.fnt"));
-    const kit::Outcome larger = fontprep(dir, {"--size", std::to_string(size + 1), font, "larger"});
+    const kit::Outcome larger =
+        fontprep(dir, {"--no-fit", "--size", std::to_string(size + 1), font, "larger"});
     EXPECT_EQ(larger.status, 1);
     EXPECT_TRUE(larger.err.starts_with("Glyphs would lose pixels")) << larger.err;
   }
@@ -688,9 +697,9 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   strikes_alone.bytes.replace(strikes_alone.record("loca"), 4, "xoca");
   EXPECT_EQ(checked("strikes.ttf", strikes_alone.bytes),
             (kit::Outcome{.out = "strikes.ttf is a TrueType font of 2 sizes, not an FNT 2.0 font: "
-                                 "fontprep --strike N --fit strikes.ttf NAME converts size N\n",
+                                 "fontprep --strike N strikes.ttf NAME converts size N\n",
                           .status = 1}));
-  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", "strikes.ttf", "made"}).status, 0);
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", "strikes.ttf", "made"}).status, 0);
   // With its bitmaps cut to their header, no size converts, and --check
   // says why instead.
   TrueType strikes_cut = strikes_alone;
@@ -722,7 +731,7 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
     SCOPED_TRACE(count);
     EXPECT_EQ(checked("late.ttc", unmapped.collection(count, original)),
               (kit::Outcome{.out = count == 20 ? "late.ttc is a font collection holding 20 fonts, "
-                                                 "not an FNT 2.0 font: fontprep --strike N --fit "
+                                                 "not an FNT 2.0 font: fontprep --strike N "
                                                  "late.ttc NAME converts font N\n"
                                                : "late.ttc is a font collection holding 21 fonts, "
                                                  "not an FNT 2.0 font, and fontprep cannot convert "
@@ -731,20 +740,20 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
                             .status = 1}));
   }
 
-  // A collection lists 20 of its fonts and counts the rest, and any one of
-  // them can be picked: here the last is the one whose hinting fails.
+  // A collection lists as many of its first 20 fonts as a line of 200
+  // characters holds and counts the rest, and any one of them can be
+  // picked: here the last is the one whose hinting fails.
   dir.write("many.ttc", original.collection(2000, unhinted));
   const kit::Outcome listed = [&] {
     const CpuBudgets budgets("listing=60");
     return fontprep(dir, {"many.ttc", "made"});
   }();
-  EXPECT_EQ(listed.status, 1);
-  EXPECT_TRUE(listed.err.starts_with("many.ttc holds 2000 fonts: 1 Regular, 2 Regular,"));
-  EXPECT_TRUE(
-      listed.err.ends_with(", 20 Regular and 1980 more; without loss: 1, 2, 3, 4, 5, 6, "
-                           "7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 (pick one "
-                           "with --strike)\n"))
-      << listed.err;
+  EXPECT_EQ(listed,
+            (kit::Outcome{.err = "many.ttc holds 2000 fonts: 1 Regular, 2 Regular, 3 Regular, 4 "
+                                 "Regular and 1996 more; without loss: 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                                 "10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 (pick one with "
+                                 "--strike)\n",
+                          .status = 1}));
   ASSERT_EQ(made("many.ttc", "made").status, 1);
   const auto picked = [&](const std::string& source, const std::string& strike) {
     std::vector<std::string> args = options;
@@ -763,15 +772,24 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   // Which fonts convert as they are (at 9 px none does, as the first one
   // above) is found for as long as the listing's budget lasts: here the
   // first font's trying, in a process of its own, takes 50 times the budget.
+  // Where none is known to, one picked converts cropped or fitted, but
+  // not with --no-fit.
   dir.write("slow.ttc", endless.collection(20, endless));
-  const kit::Outcome slow_listing = [&] {
-    const CpuBudgets budgets("listing=0.01");
-    return made("slow.ttc", "made");
-  }();
-  EXPECT_EQ(slow_listing.status, 1);
-  EXPECT_TRUE(slow_listing.err.ends_with(
-      ", 20 Regular; without loss: none of the first 1 (pick one with --strike N --fit)\n"))
-      << slow_listing.err;
+  for (const std::string given : {"--crop", "--no-fit"}) {
+    SCOPED_TRACE(given);
+    const kit::Outcome slow_listing = [&] {
+      const CpuBudgets budgets("listing=0.01");
+      return fontprep(dir, {given, "--size", "9", "slow.ttc", "made"});
+    }();
+    EXPECT_EQ(slow_listing.status, 1);
+    EXPECT_TRUE(slow_listing.err.ends_with(
+        given == "--crop"
+            ? ", 9 Regular and 11 more; without loss: none of the first 1 (pick one with "
+              "--strike)\n"
+            : ", 7 Regular and 13 more; without loss: none of the first 1 (pick one with "
+              "--strike N and drop --no-fit)\n"))
+        << slow_listing.err;
+  }
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
@@ -792,15 +810,15 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   first_broken.put(12, 4, 0xFFFFFF00);
   EXPECT_EQ(checked("first_broken.ttc", first_broken.bytes),
             (kit::Outcome{.out = "first_broken.ttc is a font collection holding 2 fonts, not an "
-                                 "FNT 2.0 font: fontprep --strike N --fit first_broken.ttc NAME "
+                                 "FNT 2.0 font: fontprep --strike N first_broken.ttc NAME "
                                  "converts font N\n",
                           .status = 1}));
   EXPECT_EQ(picked("first_broken.ttc", "2"), original_fnt);
 }
 
-// An outline font is drawn at the largest size that keeps every pixel,
-// looked for from 32 pixels down to 4, and so with --fit where that size is
-// larger than the sizes it reads best at: here Liberation Mono of half the
+// An outline font is drawn with --no-fit at the largest size that keeps
+// every pixel, looked for from 32 pixels down to 4, and so fitted where that
+// size is larger than the sizes it reads best at: here Liberation Mono of half the
 // units to its em, its glyphs twice as high at any size, which keeps every
 // pixel at 4 alone, and of twice the units, its glyphs half as high.
 TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
@@ -813,19 +831,23 @@ TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
     dir.write("scaled.ttf", font.bytes);
   };
   write_scaled(1, 2);
-  const kit::Outcome smallest = fontprep(dir, {"scaled.ttf", "smallest"});
+  const kit::Outcome smallest = fontprep(dir, {"--no-fit", "scaled.ttf", "smallest"});
   ASSERT_EQ(smallest.status, 0) << smallest.err;
   EXPECT_TRUE(smallest.err.starts_with("Drawn 4 pixels high\n")) << smallest.err;
   write_scaled(2, 1);
-  const kit::Outcome plain = fontprep(dir, {"scaled.ttf", "plain"});
+  const kit::Outcome plain = fontprep(dir, {"--no-fit", "scaled.ttf", "plain"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   ASSERT_TRUE(plain.err.starts_with("Drawn ")) << plain.err;
   EXPECT_GT(std::atoi(plain.err.c_str() + 6), 12) << plain.err;
-  EXPECT_EQ(fontprep(dir, {"--fit", "scaled.ttf", "fitted"}), plain);
-  EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--fit"}}) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"scaled.ttf", "fitted"});
+    EXPECT_EQ(fontprep(dir, args), plain);
+    EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
+  }
 }
 
-// --fit draws an outline font at the first of the sizes it reads best at,
+// An outline font is drawn at the first of the sizes it reads best at,
 // 10, 9, 11 and 12 pixels, larger than the largest that loses nothing, that
 // makes the fewest letters alike and leaves the fewest glyphs without ink,
 // and of those makes the fewest alike by their marks:
@@ -877,7 +899,7 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
       args.insert(args.end(), {"scaled.ttf", name});
       return fontprep(dir, args);
     };
-    const std::string plain = run({}, "plain").err;
+    const std::string plain = run({"--no-fit"}, "plain").err;
     EXPECT_EQ(plain.starts_with("Drawn " + std::to_string(test.lossless) + " pixels high\n"),
               test.lossless != 0)
         << plain;
@@ -895,40 +917,35 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
     }
     EXPECT_EQ(best_size, test.best);
     best.err = "Drawn " + std::to_string(best_size) + " pixels high\n" + best.err;
-    EXPECT_EQ(run({"--fit"}, "chosen"), best);
-    EXPECT_EQ(dir.read("chosen.fnt"), best_font);
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--fit"}}) {
+      EXPECT_EQ(run(options, "chosen"), best);
+      EXPECT_EQ(dir.read("chosen.fnt"), best_font);
+    }
   }
 }
 
 // Through yaff and back, real fonts of every kind make the very font they
 // make directly.
 TEST(RealFonts, YaffTextMakesTheSameFont) {
-  struct Case {
-    std::string source;
-    std::string package;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<FontCase> cases = {
       {console + "Lat15-VGA8.psf.gz", "console-setup-linux", {}},
       {misc + "5x8.pcf.gz", "xfonts-base", {}},
       {wine + "vgafix.fon", "fonts-wine", {"--crop"}},
       {dejavu_mono, "fonts-dejavu-core", {"--codepage", "CP437"}},
   };
-  std::vector<std::pair<std::string, std::string>> fonts;
-  for (const Case& test : cases) fonts.emplace_back(test.source, test.package);
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.source);
+  if (const std::string why = missing_fonts(cases); !why.empty()) GTEST_SKIP() << why;
+  for (const FontCase& test : cases) {
+    SCOPED_TRACE(test.font);
     kit::Scratch dir;
     const auto made = [&](std::vector<std::string> args) {
       std::vector<std::string> all = test.options;
       all.insert(all.end(), args.begin(), args.end());
       return fontprep(dir, all);
     };
-    const kit::Outcome direct = made({test.source, "direct"});
+    const kit::Outcome direct = made({test.font, "direct"});
     ASSERT_EQ(direct.status, 0) << direct.err;
     // The same notes, whichever is written.
-    EXPECT_EQ(made({"--yaff", test.source, "text"}), direct);
+    EXPECT_EQ(made({"--yaff", test.font, "text"}), direct);
     ASSERT_EQ(made({"text.yaff", "back"}).status, 0);
     EXPECT_EQ(dir.read("back.fnt"), dir.read("direct.fnt"));
   }
@@ -945,7 +962,7 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   EXPECT_EQ(unpicked.err, font +
                               " holds 9 sizes: 1 12 px, 2 14 px, 3 16 px, 4 18 px, 5 20 px, 6 22 "
                               "px, 7 24 px, 8 28 px, 9 32 px; without loss: none (pick one with "
-                              "--strike N --fit)\n");
+                              "--strike)\n");
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));
@@ -969,16 +986,16 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   EXPECT_EQ(fontprep(dir, {sserife, "made"}),
             (kit::Outcome{.err = sserife +
                                  " holds 3 fonts: 1 13 px, 2 16 px, 3 20 px; without loss: none "
-                                 "(pick one with --strike N --fit)\n",
+                                 "(pick one with --strike)\n",
                           .status = 1}));
   EXPECT_EQ(fontprep(dir, {cvgasys, "made"}),
             (kit::Outcome{.err = cvgasys +
                                  " holds 2 fonts: 1 16 px (Regular, weight 700, charset 136), 2 16 "
                                  "px (Regular, weight 700, CP1252); without loss: none (pick one "
-                                 "with --strike N --fit)\n",
+                                 "with --strike)\n",
                           .status = 1}));
   // Which the advice leads to a font with.
-  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", sserife, "made"}).status, 0);
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", sserife, "made"}).status, 0);
   // Counted from 1, whatever asks.
   try {
     fontprep::convert(bytes_of_file(sserife), "sserife.fon", {.strike = 0});
@@ -991,12 +1008,12 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   // font by font, one of one font as that font.
   const std::string vgafix = wine + "vgafix.fon";
   const std::pair<std::string, std::string> checked[] = {
-      {sserife, " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep --strike N --fit " +
+      {sserife, " is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep --strike N " +
                     sserife + " NAME converts font N\n"},
       // Two are several already.
-      {cvgasys, " is a .fon file holding 2 fonts, not an FNT 2.0 font: fontprep --strike N --fit " +
+      {cvgasys, " is a .fon file holding 2 fonts, not an FNT 2.0 font: fontprep --strike N " +
                     cvgasys + " NAME converts font N\n"},
-      {vgafix, " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep --fit " + vgafix +
+      {vgafix, " is a .fon file holding 1 font, not an FNT 2.0 font: fontprep " + vgafix +
                    " NAME converts it\n"},
   };
   for (const auto& [file, said] : checked)
@@ -1023,10 +1040,10 @@ TEST(RealFonts, FonFilesListTheirFonts) {
   const Case cases[] = {
       {"damaged.fon",
        {.out = "damaged.fon is a .fon file holding 3 fonts, not an FNT 2.0 font: fontprep --strike "
-               "N --fit damaged.fon NAME converts font N\n",
+               "N damaged.fon NAME converts font N\n",
         .status = 1},
        {.err = "damaged.fon holds 3 fonts: 1 unreadable, 2 16 px, 3 20 px; without loss: none "
-               "(pick one with --strike N --fit)\n",
+               "(pick one with --strike)\n",
         .status = 1}},
       {"vector.fon",
        {.out = "vector.fon is a Windows program file holding no font fontprep reads\n",
@@ -1039,7 +1056,7 @@ TEST(RealFonts, FonFilesListTheirFonts) {
     EXPECT_EQ(fontprep(dir, {"--check", test.file}), test.checked);
     EXPECT_EQ(fontprep(dir, {test.file, "made"}), test.listed);
   }
-  EXPECT_EQ(fontprep(dir, {"--strike", "2", "--fit", "damaged.fon", "made"}).status, 0);
+  EXPECT_EQ(fontprep(dir, {"--strike", "2", "damaged.fon", "made"}).status, 0);
   EXPECT_EQ(
       fontprep(dir, {"--strike", "1", "damaged.fon", "made"}),
       (kit::Outcome{.err = "font 1 of damaged.fon is no font that fontprep reads (a vector font, "
@@ -1052,18 +1069,27 @@ TEST(RealFonts, TooLargeAnOutlineFontIsToldASizeThatFits) {
   if (const std::string why = missing_font(dejavu_mono, "fonts-dejavu-core"); !why.empty())
     GTEST_SKIP() << why;
   kit::Scratch dir;
-  const kit::Outcome outcome = fontprep(dir, {"--size", "20", dejavu_mono, "made"});
+  const kit::Outcome outcome = fontprep(dir, {"--no-fit", "--size", "20", dejavu_mono, "made"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(outcome.err.ends_with(" (use --fit, --crop, or --size 8)\n")) << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with(" (use --crop or --size 8, or drop --no-fit)\n"))
+      << outcome.err;
   // At 20 pixels glyphs are too wide as well as too tall: both are named,
   // within one line of 200 characters.
   EXPECT_NE(outcome.err.find(" outside columns 0 to 7"), std::string::npos) << outcome.err;
   EXPECT_LE(outcome.err.size(), 201u) << outcome.err;
-  // On row 2 no size from the smallest up keeps the letters.
-  EXPECT_EQ(
-      fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}),
-      (kit::Outcome{.err = dejavu_mono + " loses pixels at every size from 4 to 32 (use --fit)\n",
-                    .status = 1}));
+  // On row 2 no size from the smallest up keeps the letters: a size is
+  // fitted, or cropped where one is given.
+  EXPECT_EQ(fontprep(dir, {"--no-fit", "--baseline", "2", dejavu_mono, "made"}),
+            (kit::Outcome{.err = dejavu_mono +
+                                 " loses pixels at every size from 4 to 32 (drop --no-fit to fit "
+                                 "it)\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--crop", "--baseline", "2", dejavu_mono, "made"}),
+            (kit::Outcome{.err = dejavu_mono +
+                                 " loses pixels at every size from 4 to 32 (use --size to crop "
+                                 "it, or drop --crop to fit it)\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--baseline", "2", dejavu_mono, "made"}).status, 0);
 }
 
 // glyphview draws a font fontprep made as the records glyphpick cuts from it
@@ -1131,11 +1157,11 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
   }
 }
 
-// Fonts taller or wider than the cell read with --fit: every letter and
+// Fonts taller or wider than the cell are fitted, and read: every letter and
 // digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
 // accented capitals 0xC0 to 0xC5 from A and from each other; the note says
-// which rows were kept, and no line is longer than 200 characters. A font
-// that fits is the same font with --fit.
+// why they were fitted and which rows were kept, and no line is longer than
+// 200 characters.
 TEST(RealFonts, FitMakesLargeFontsRead) {
   const std::string truetype = "/usr/share/fonts/truetype/";
   const std::vector<std::pair<std::string, std::string>> fonts = {
@@ -1151,8 +1177,9 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
   kit::Scratch dir;
   for (const auto& [font, package] : fonts) {
     SCOPED_TRACE(font);
-    const kit::Outcome outcome = fontprep(dir, {"--fit", font, "made"});
+    const kit::Outcome outcome = fontprep(dir, {font, "made"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nFitted, as "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("\nRows kept: "), std::string::npos) << outcome.err;
     for (std::size_t start = 0, end; (end = outcome.err.find('\n', start)) != std::string::npos;
          start = end + 1)
@@ -1170,12 +1197,36 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       EXPECT_TRUE(added) << "0x" << std::hex << code << " looks like 0x" << other->second;
     }
   }
-  const std::string vga8 = console + "Lat15-VGA8.psf.gz";
-  if (const std::string why = missing_font(vga8, "console-setup-linux"); !why.empty())
-    GTEST_SKIP() << why;
-  const kit::Outcome plain = fontprep(dir, {vga8, "plain"});
-  EXPECT_EQ(fontprep(dir, {"--fit", vga8, "fitted"}), plain);
-  EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
+}
+
+// A font that fits the cell is written as it is: the same bytes and notes
+// as with --no-fit, which writes nothing else, with --fit and with --crop;
+// an outline font at a size that fits alike.
+TEST(RealFonts, FontsThatFitAreWrittenAsTheyAre) {
+  const std::vector<FontCase> cases = {
+      {console + "Lat15-VGA8.psf.gz", "console-setup-linux", {}},
+      {misc + "5x8.pcf.gz", "xfonts-base", {}},
+      {misc + "6x9.pcf.gz", "xfonts-base", {}},
+      {dejavu_mono, "fonts-dejavu-core", {"--size", "8"}},
+  };
+  if (const std::string why = missing_fonts(cases); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const FontCase& test : cases) {
+    SCOPED_TRACE(test.font);
+    const auto made = [&](const std::string& option, const std::string& name) {
+      std::vector<std::string> args = test.options;
+      if (!option.empty()) args.push_back(option);
+      args.insert(args.end(), {test.font, name});
+      return fontprep(dir, args);
+    };
+    const kit::Outcome whole = made("--no-fit", "whole");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    for (const std::string option : {"", "--fit", "--crop"}) {
+      SCOPED_TRACE(option);
+      EXPECT_EQ(made(option, "made"), whole);
+      EXPECT_EQ(dir.read("made.fnt"), dir.read("whole.fnt"));
+    }
+  }
 }
 
 }  // namespace

@@ -502,11 +502,10 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
                                  "paper (.)\n",
                           .status = 1}));
   EXPECT_EQ(dir.read("again.yaff"), "kept");
-  EXPECT_EQ(
-      run({"--yaff", "hand.yaff", ""}).err,
-      "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
-      "NAME] [--baseline ROW] [--crop | --fit] [--strike N] [--size PX] [--yaff] SOURCE NAME | "
-      "fontprep --check [OPTION]... FONT\n");
+  EXPECT_EQ(run({"--yaff", "hand.yaff", ""}).err,
+            "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
+            "NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N] [--size PX] [--yaff] "
+            "SOURCE NAME | fontprep --check [OPTION]... FONT\n");
 }
 
 // A source that names no family (a console font, a yaff without one) gives

@@ -1,8 +1,8 @@
 // Feeds arbitrary sources through fontprep's whole reading, mapping and
 // fitting, and --check's description of them, and checks what every font it
 // makes must be. An input is a byte of options (code page, crop, baseline,
-// size), a byte of --fit (its high bit) and the strike it picks (its other
-// bits, 0 for none), then the source.
+// size), a byte of fitting (its high bit; clear for --no-fit) and the strike
+// it picks (its other bits, 0 for none), then the source.
 #include <array>
 #include <cstdint>
 #include <cstdlib>

@@ -393,9 +393,9 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
     dir.write(test.file, test.bytes);
-    EXPECT_EQ(view({test.file}), (kit::Outcome{.err = test.file + " is " + test.is +
-                                                      ": fontprep --fit " + test.file + how,
-                                               .status = 1}));
+    EXPECT_EQ(view({test.file}),
+              (kit::Outcome{.err = test.file + " is " + test.is + ": fontprep " + test.file + how,
+                            .status = 1}));
     dir.write("vexol.fon", test.bytes);
     EXPECT_EQ(view().status, 0);
   }
@@ -416,21 +416,21 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
     std::string file, bytes, line;
   } commands[] = {
       {"a name that starts with a dash", "-c.bdf", bdf,
-       "-c.bdf is an X11 BDF font: fontprep --fit ./-c.bdf" + how},
+       "-c.bdf is an X11 BDF font: fontprep ./-c.bdf" + how},
       {"a name with a blank", "my font.bdf", bdf,
-       "my font.bdf is an X11 BDF font: fontprep --fit 'my font.bdf'" + how},
+       "my font.bdf is an X11 BDF font: fontprep 'my font.bdf'" + how},
       {"a .fon file", "coure.fon", "MZ\x90\x00\x03"s + std::string(60, '\0'),
-       "coure.fon is a .fon file: fontprep --strike N --fit coure.fon NAME makes the FNT font "
+       "coure.fon is a .fon file: fontprep --strike N coure.fon NAME makes the FNT font "
        "glyphpick "
        "reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows it\n"},
       {"a TrueType font of bitmaps alone", "terminus.otb",
        "\x00\x01\x00\x00\x00\x02"s + std::string(6, '\0') + "EBDT" + std::string(12, '\0') +
            "EBLC" + std::string(12, '\0'),
-       "terminus.otb is a TrueType font: fontprep --strike N --fit terminus.otb NAME makes the FNT "
+       "terminus.otb is a TrueType font: fontprep --strike N terminus.otb NAME makes the FNT "
        "font glyphpick reads of its size N (fontprep --check counts them); glyphview NAME.fnt "
        "shows it\n"},
       {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00"s + std::string(60, '\0'),
-       "fonts.ttc is a font collection: fontprep --strike N --fit fonts.ttc NAME makes the FNT "
+       "fonts.ttc is a font collection: fontprep --strike N fonts.ttc NAME makes the FNT "
        "font "
        "glyphpick reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows "
        "it\n"},
@@ -441,9 +441,9 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
     EXPECT_EQ(view({"--", test.file}), (kit::Outcome{.err = test.line, .status = 1}));
   }
   // From standard input alike.
-  EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = "STARTFONT 2.1\n"}, dir.path()),
-            (kit::Outcome{.err = "standard input is an X11 BDF font: fontprep --fit -" + how,
-                          .status = 1}));
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = "STARTFONT 2.1\n"}, dir.path()),
+      (kit::Outcome{.err = "standard input is an X11 BDF font: fontprep -" + how, .status = 1}));
 }
 
 // "-" is standard input, read whole and shown as a file is: a glyph file or

@@ -166,7 +166,7 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& n
       sizes || *format == formats::Format::fon || *format == formats::Format::collection;
   std::fflush(stdout);
   std::fprintf(stderr,
-               "%s is %s: fontprep %s--fit %s NAME makes the FNT font glyphpick reads%s; glyphview "
+               "%s is %s: fontprep %s%s NAME makes the FNT font glyphpick reads%s; glyphview "
                "NAME.fnt shows it\n",
                name.c_str(), std::string(formats::name(*format)).c_str(),
                several ? "--strike N " : "", source.c_str(),

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace util {
 
@@ -69,6 +72,46 @@ std::string excerpt(std::string_view text) {
   std::size_t end = quoted_length;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return shown_name(text.substr(0, end)) + "...";
+}
+
+namespace {
+
+// Where in a shown name each character or escape starts, and its end.
+std::vector<std::size_t> unit_starts(std::string_view shown) {
+  const auto hex_digits = [&](std::size_t at, std::size_t count) {
+    return at + count <= shown.size() &&
+           std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(at),
+                       shown.begin() + static_cast<std::ptrdiff_t>(at + count),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < shown.size();) {
+    starts.push_back(at);
+    if (shown[at] == '\\' && at + 1 < shown.size() && shown[at + 1] == 'x' && hex_digits(at + 2, 2))
+      at += 4;
+    else if (shown[at] == '\\' && at + 1 < shown.size() && shown[at + 1] == 'u' &&
+             hex_digits(at + 2, 4))
+      at += 6;
+    else
+      for (++at; at < shown.size() && (static_cast<unsigned char>(shown[at]) & 0xC0) == 0x80;) ++at;
+  }
+  starts.push_back(shown.size());
+  return starts;
+}
+
+}  // namespace
+
+std::string shortened(std::string_view shown, std::size_t most) {
+  constexpr std::string_view gap = "...";
+  if (shown.size() <= most) return std::string(shown);
+  const std::size_t kept = most - gap.size();
+  const std::vector<std::size_t> starts = unit_starts(shown);
+  // The start ends at the last boundary within a third of what is kept, the
+  // end begins at the first that leaves the rest.
+  const std::size_t head = *std::prev(std::upper_bound(starts.begin(), starts.end(), kept / 3));
+  const std::size_t tail =
+      *std::lower_bound(starts.begin(), starts.end(), shown.size() - (kept - head));
+  return std::string(shown.substr(0, head)) + std::string(gap) + std::string(shown.substr(tail));
 }
 
 }  // namespace util

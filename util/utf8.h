@@ -29,6 +29,11 @@ std::string excerpt(std::string_view text);
 // one line and a terminal shows it rather than acts on it.
 std::string shown_name(std::string_view text);
 
+// A name as shown_name() showed it, in at most `most` bytes: whole where it
+// fits, else its start and its end, the end the longer, with "..." between,
+// cut where a character or an escape starts. `most` is at least 5.
+std::string shortened(std::string_view shown, std::size_t most);
+
 // A name as a command line to copy gives it: as it stands where the shell
 // takes it as one word and no option, "./" before one that starts with "-",
 // else in single quotes. Shown as shown_name() shows it.

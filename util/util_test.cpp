@@ -183,6 +183,40 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
   }
 }
 
+// A long name keeps its start and the longer part of its end, cut where a
+// character or an escape starts, in as many bytes as given.
+TEST(Utf8, LongNamesKeepTheirStartAndEnd) {
+  const struct {
+    const char* what;
+    std::string shown, shortened;  // within 20 bytes
+  } cases[] = {
+      {"a name that fits", "fonts/vga8.psf.gz", "fonts/vga8.psf.gz"},
+      {"a name of exactly 20 bytes", std::string(20, 'x'), std::string(20, 'x')},
+      {"a path", "/usr/share/consolefonts/Lat15-VGA8.psf.gz", "/usr/...-VGA8.psf.gz"},
+      {"letters of two bytes",
+       [] {
+         std::string name;
+         for (int n = 0; n < 12; ++n) name += "\xC3\xA9";
+         return name + ".ttf";
+       }(),
+       "\xC3\xA9\xC3\xA9...\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.ttf"},
+      {"escapes",
+       [] {
+         std::string name;
+         for (int n = 0; n < 10; ++n) name += "\\x0A";
+         return name;
+       }(),
+       "\\x0A...\\x0A\\x0A\\x0A"},
+      // Longer than a third of the bytes kept, the first escape goes.
+      {"escapes of C1 controls", "\\u0085\\u0085\\u0085\\u0085a.ttf", "...\\u0085\\u0085a.ttf"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(util::shortened(test.shown, 20), test.shortened);
+    EXPECT_LE(util::shortened(test.shown, 20).size(), 20u);
+  }
+}
+
 // A name in a command to copy is one word to the shell, and no option.
 TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
   const struct {
