@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -29,6 +28,9 @@ using fnt::first_code;
 using fnt::last_code;
 
 constexpr int codes = last_code - first_code + 1;
+// Which codes show a letter or a digit, in the code page asked for: --fit
+// keeps those apart.
+using letters::Letters;
 
 // "rows 2 to 10", as messages name the rows glyphpick keeps.
 std::string kept_rows() {
@@ -212,13 +214,13 @@ int choose_baseline(const std::array<Ink, codes>& glyphs) {
 
 // Which of the source's codes shows the character of each code of the code
 // page asked for; nullopt where none does.
-Mapping source_codes(const SourceFont& font, const CodepageTable& wanted, const std::string& name,
-                     std::vector<std::string>& notes) {
+Mapping source_codes(const SourceFont& font, const letters::CodepageTable& wanted,
+                     const std::string& name, std::vector<std::string>& notes) {
   Mapping mapped;
   std::map<std::uint32_t, std::uint32_t> source_byte;  // code point to byte, for a code page source
-  std::optional<CodepageTable> source;
+  std::optional<letters::CodepageTable> source;
   if (font.encoding == Encoding::codepage) {
-    source = codepage(font.codepage).value().characters;
+    source = letters::codepage(font.codepage).value().characters;
     // A character of two bytes is found at the first.
     std::uint32_t byte = 0;
     for (const std::optional<std::uint32_t>& character : *source) {
@@ -292,32 +294,6 @@ PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
   // Glyphs drawn before the font changed its way of drawing are drawn again.
   if (font.fallbacks() != fallbacks) return lay_out(font, mapped, shift, fitting);
   return placed;
-}
-
-// Which codes show a letter or a digit, in the code page asked for: --fit
-// keeps those apart.
-using Letters = std::array<bool, codes>;
-Letters letters_of(const CodepageTable& wanted) {
-  // Latin, Greek, Cyrillic, Hebrew, Arabic and Thai letters and digits.
-  constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 7> ranges = {{{0xC0, 0x24F},
-                                                                              {0x386, 0x3FF},
-                                                                              {0x400, 0x52F},
-                                                                              {0x5D0, 0x5EA},
-                                                                              {0x620, 0x64A},
-                                                                              {0x660, 0x669},
-                                                                              {0xE01, 0xE2E}}};
-  Letters letters{};
-  for (int code = first_code; code <= last_code; ++code) {
-    const std::optional<std::uint32_t> character = wanted[code];
-    if (!character) continue;
-    const std::uint32_t c = *character;
-    letters[code - first_code] =
-        c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0
-                 : c != 0xD7 && c != 0xF7 && std::ranges::any_of(ranges, [&](const auto& range) {
-                     return c >= range.first && c <= range.second;
-                   });
-  }
-  return letters;
 }
 
 // Chooses the rows and columns of the glyphs to keep. Throws Failure where
@@ -499,7 +475,7 @@ std::optional<std::string> inked_codepage(const SourceFont& font, const std::str
                                           const Options& options, int shift) {
   for (const char* candidate : common_codepages) {
     if (candidate == options.codepage) continue;
-    const std::optional<Codepage> page = codepage(candidate);
+    const std::optional<letters::Codepage> page = letters::codepage(candidate);
     if (!page) continue;
     std::vector<std::string> ignored;
     const PlacedGlyphs placed =
@@ -526,14 +502,14 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
   if (options.fit && options.crop)
     throw Failure("--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
-  const std::optional<Codepage> wanted = codepage(options.codepage);
+  const std::optional<letters::Codepage> wanted = letters::codepage(options.codepage);
   if (!wanted) throw Failure("Unknown code page " + util::excerpt(options.codepage));
   if (!wanted->one_byte)
     throw Failure(util::excerpt(options.codepage) +
                   " is not a one-byte code page (iconv -l lists the code pages)");
   Prepared prepared;
   const Mapping mapped = source_codes(font, wanted->characters, name, prepared.notes);
-  const Letters letters = letters_of(wanted->characters);
+  const Letters letters = letters::letters_and_digits(wanted->characters);
   const int shift = console_baseline_shift(font, name, options);
   choose_size(font, mapped, letters, name, options, prepared.notes);
   const PlacedGlyphs placed = lay_out(font, mapped, shift);
