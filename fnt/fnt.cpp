@@ -215,6 +215,29 @@ std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
   return problems;
 }
 
+std::vector<int> cut_glyphs(Bytes font) {
+  const std::optional<Header> header = read_header(font);
+  if (!header) return {};
+  std::vector<int> cut;
+  const std::size_t height = header->pixel_height;
+  for (unsigned code = header->first; code <= header->last; ++code) {
+    const std::optional<Entry> found = entry(font, *header, code - header->first);
+    if (!found) break;
+    // A glyph's bitmap is a column of `height` bytes for each 8 pixels of
+    // its width; glyphpick keeps rows of the first column alone.
+    const std::size_t columns = (found->width + 7) / 8;
+    const std::size_t end = std::min<std::size_t>(found->offset + columns * height, font.size());
+    bool lost = false;
+    for (std::size_t at = found->offset; at < end && !lost; ++at) {
+      const std::size_t row = at - found->offset;
+      lost = font[at] != 0 && (row >= height || row < glyph_file::font_rows.front() ||
+                               row > glyph_file::font_rows.back());
+    }
+    if (lost) cut.push_back(static_cast<int>(code));
+  }
+  return cut;
+}
+
 std::optional<std::string_view> codepage_of(unsigned charset) {
   const auto found = std::ranges::find(charsets, charset, &Charset::number);
   if (found == charsets.end()) return std::nullopt;

@@ -80,6 +80,10 @@ std::vector<std::string> check(Bytes font, std::uint64_t file_size);
 // The same of a font all of whose bytes `font` holds.
 inline std::vector<std::string> check(Bytes font) { return check(font, font.size()); }
 
+// The codes of a 2.0 font whose glyphs have set pixels glyphpick does not
+// keep: in rows other than 2 to 10, or in columns past the eighth.
+std::vector<int> cut_glyphs(Bytes font);
+
 // The code page iconv knows for a Windows character set number; nullopt
 // for a number with none.
 std::optional<std::string_view> codepage_of(unsigned charset);

@@ -1015,6 +1015,12 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   dir.write("tall.yaff", tall);
   std::filesystem::create_directory(dir / "folder");
   dir.write("folder.fnt", dir.read("ready.fnt").value());
+  // An FNT 2.0 font of another making, 16 rows high: H of the full height.
+  kit::Fnt sixteen{.first = 32, .last = 126, .glyphs = {}};
+  sixteen.glyphs.assign(95, std::string(16, '\0'));
+  sixteen.glyphs['H' - 32] = "\x81\x81\x81\x81\x81\x81\x81\xFF\x81\x81\x81\x81\x81\x81\x81\x81";
+  sixteen.glyphs['x' - 32][12] = '\x81';
+  dir.write("sixteen.fnt", kit::build(sixteen));
   struct Case {
     const char* what;
     std::string font;
@@ -1026,6 +1032,10 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"a path", "ready.fnt", "ready.fnt is ready for glyphpick\n", 0},
       {"a folder's name: its font", "folder", "folder.fnt is ready for glyphpick\n", 0},
       {"blank", "blank", "blank.fnt: Every glyph is blank: glyphpick's records would all be zero\n",
+       1},
+      {"16 rows high", "sixteen",
+       "sixteen.fnt: Pixels outside the rows 2 to 10 and columns 0 to 7 that glyphpick keeps, in "
+       "2 glyphs: H x; fontprep --fit sixteen.fnt NAME fits them in\n",
        1},
       // The command given is one that converts the font, or why none does.
       {"FNT 3.0", "old",

@@ -20,8 +20,10 @@
 
 #include "bytes.h"
 #include "cpu.h"
+#include "fit.h"
 #include "fnt.h"
 #include "formats.h"
+#include "glyph_file.h"
 #include "io.h"
 #include "options.h"
 #include "output.h"
@@ -147,8 +149,11 @@ struct Conversion {
 // advises: the command that makes it, as it is or fitted, or why neither
 // does.
 struct Advice {
-  bool converts;
-  std::string text;  // after the file's description
+  std::string command{};  // "fontprep --fit x.ttf NAME", where it converts
+  std::string failure{};  // else why not, after the file's description
+  bool converts() const { return !command.empty(); }
+  // After the file's description.
+  std::string text() const { return converts() ? ": " + command + " converts it" : failure; }
 };
 Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
                   const std::string& operand, const Conversion& given) {
@@ -159,15 +164,14 @@ Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& nam
     options.fit |= fitting;
     try {
       fontprep::convert(bytes, name, options);
-      return {true, ": fontprep " + given.typed + (fitting ? "--fit " : "") + operand +
-                        " NAME converts it"};
+      return {.command = "fontprep " + given.typed + (fitting ? "--fit " : "") + operand + " NAME"};
     } catch (const fontprep::Failure& failure) {
       if (!fitting) reason = failure.what();
     } catch (const std::bad_alloc&) {
-      return {false, ", and there is not the memory to convert it"};
+      return {.failure = ", and there is not the memory to convert it"};
     }
   }
-  return {false, ", and fontprep cannot convert it: " + reason};
+  return {.failure = ", and fontprep cannot convert it: " + reason};
 }
 
 // The fonts or sizes of a source of several that --check tries before it
@@ -184,7 +188,7 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     Conversion one = given;
     one.options.strike = static_cast<int>(font);
     Advice advice = conversion(bytes, name, operand, one);
-    if (advice.converts) {
+    if (advice.converts()) {
       std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
                   name.c_str(), description.what.c_str(), given.typed.c_str(),
                   given.fits() ? "--fit " : "", operand.c_str(), description.each);
@@ -193,7 +197,7 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     if (!first) first = std::move(advice);
   }
   std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-              first->text.c_str());
+              first->text().c_str());
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
@@ -204,20 +208,29 @@ int check(const std::string& font, const Conversion& given) {
   const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
+  const std::string operand = path == util::standard_input ? path : util::shell_word(path);
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes);
-    const std::string operand = path == util::standard_input ? path : util::shell_word(path);
     if (!description.convertible)
       std::printf("%s is %s\n", name.c_str(), description.what.c_str());
     else if (description.fonts > 1 && !given.options.strike)
       several(bytes, name, operand, given, description);
     else
       std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-                  conversion(bytes, name, operand, given).text.c_str());
+                  conversion(bytes, name, operand, given).text().c_str());
     flush_standard_output();
     return 1;
   }
-  const std::vector<std::string> problems = fnt::check(bytes);
+  std::vector<std::string> problems = fnt::check(bytes);
+  if (const std::vector<int> cut = fnt::cut_glyphs(bytes); !cut.empty()) {
+    const Advice advice = conversion(bytes, name, operand, given);
+    problems.push_back(
+        "Pixels outside the rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
+        std::to_string(glyph_file::font_rows.back()) +
+        " and columns 0 to 7 that glyphpick keeps, in " + std::to_string(cut.size()) +
+        (cut.size() == 1 ? " glyph: " : " glyphs: ") + fontprep::fit::few(cut) +
+        (advice.converts() ? "; " + advice.command + " fits them in" : advice.failure));
+  }
   for (const std::string& problem : problems)
     std::printf("%s: %s\n", name.c_str(), problem.c_str());
   if (problems.empty()) std::printf("%s is ready for glyphpick\n", name.c_str());
