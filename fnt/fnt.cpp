@@ -145,6 +145,19 @@ std::optional<Cell> cell(Bytes font, int code) {
   return rows;
 }
 
+Cells cells_as_read(Bytes font) {
+  const RecordCutter cutter(font);
+  Cells cells{};
+  for (int code = first_code; code <= last_code; ++code) {
+    const std::optional<std::uint16_t> offset =
+        cutter.glyph_offset(static_cast<std::uint8_t>(code));
+    if (!offset) continue;
+    for (std::size_t row = 0; row < cell_height && *offset + row < font.size(); ++row)
+      cells[code - first_code][row] = font[*offset + row];
+  }
+  return cells;
+}
+
 namespace {
 
 // How many characters of codes a problem lists before it counts the rest.

@@ -19,6 +19,7 @@
 #include "fnt.h"
 #include "gzip.h"
 #include "utf8.h"
+#include "writing.h"
 
 namespace fontprep {
 namespace {
@@ -502,11 +503,9 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
   if (options.fit && options.crop)
     throw Failure("--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
-  const std::optional<letters::Codepage> wanted = letters::codepage(options.codepage);
-  if (!wanted) throw Failure("Unknown code page " + util::excerpt(options.codepage));
-  if (!wanted->one_byte)
-    throw Failure(util::excerpt(options.codepage) +
-                  " is not a one-byte code page (iconv -l lists the code pages)");
+  const letters::OneByteCodepage found = letters::one_byte_codepage(options.codepage);
+  if (!found.page) throw Failure(found.refusal);
+  const std::optional<letters::Codepage>& wanted = found.page;
   Prepared prepared;
   const Mapping mapped = source_codes(font, wanted->characters, name, prepared.notes);
   const Letters letters = letters::letters_and_digits(wanted->characters);

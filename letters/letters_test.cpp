@@ -6,27 +6,13 @@
 
 #include "codepage.h"
 #include "fnt.h"
+#include "font_builder.h"
 #include "marks.h"
 
 namespace {
 
-// A glyph drawn in # and ., its rows from cell row `top` down.
-struct Drawn {
-  int code;
-  int top;
-  std::vector<std::string> rows;
-};
-
-fnt::Cells cells_of(const std::vector<Drawn>& glyphs) {
-  fnt::Cells cells{};
-  for (const Drawn& glyph : glyphs)
-    for (std::size_t y = 0; y < glyph.rows.size(); ++y)
-      for (std::size_t x = 0; x < glyph.rows[y].size(); ++x)
-        if (glyph.rows[y][x] == '#')
-          cells[glyph.code - fnt::first_code][glyph.top + y] |=
-              static_cast<std::uint8_t>(0x80 >> x);
-  return cells;
-}
+using Drawn = kit::DrawnCell;
+using kit::cells_of;
 
 // Letters of CP1252, capitals standing on row 10, marks on rows 2 and 3.
 const std::vector<std::string> capital_a = {"..#.....", ".#.#....", "#...#...", "#####...",

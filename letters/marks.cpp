@@ -71,34 +71,37 @@ bool left_out(std::span<const std::uint8_t> rows, std::span<const std::uint8_t> 
   return true;
 }
 
-// The rows of a base letter's cell a mark on `below` side of it takes, from
-// the top or the bottom: those above its body (below the dot of an i or a
-// j, of ink apart above it), or those below its ink. Nullopt where its body
-// leaves no row there.
-std::optional<std::size_t> mark_rows(const Kept& base, bool below) {
-  const std::span<const std::uint8_t> ink = inked(base);
-  if (ink.empty()) return std::nullopt;
-  const std::size_t top = static_cast<std::size_t>(ink.data() - base.data());
-  if (below) {
-    const std::size_t rows = kept_count - top - ink.size();
-    return rows > 0 ? std::optional(rows) : std::nullopt;
-  }
-  const auto gap = std::find(ink.rbegin(), ink.rend(), 0);
-  const std::size_t rows = top + static_cast<std::size_t>(ink.rend() - gap);
-  return rows > 0 ? std::optional(rows) : std::nullopt;
+// How many rows from the top (from the bottom for a mark below) a letter's
+// mark reaches: down to the end of the first run of rows in which the
+// letter differs from its base, both standing where they are drawn.
+// Nullopt where it does not differ.
+std::optional<std::size_t> mark_reach(const Kept& letter, const Kept& base, bool below) {
+  const auto differs = [&](std::size_t n) {
+    const std::size_t row = below ? kept_count - 1 - n : n;
+    return letter[row] != base[row];
+  };
+  std::size_t n = 0;
+  while (n < kept_count && !differs(n)) ++n;
+  if (n == kept_count) return std::nullopt;
+  while (n < kept_count && differs(n)) ++n;
+  return n;
 }
 
 struct Accented {
   int code;
   Decomposition decomposed;
   Kept kept;
+  int base_code = 0;                 // of its base letter, 0 where the code page has none
+  std::optional<std::size_t> reach;  // of its mark
 };
 
 bool has_ink(const Kept& kept) { return !inked(kept).empty(); }
 
 // Whether two letters on one base, marked on the same side, show the same
-// `rows` on that side, where their marks are.
-bool same_marks(const Accented& a, const Accented& b, std::size_t rows) {
+// rows on that side as far as either mark reaches.
+bool same_marks(const Accented& a, const Accented& b) {
+  if (!a.reach || !b.reach) return false;
+  const std::size_t rows = std::max(*a.reach, *b.reach);
   if (a.decomposed.below())
     return std::equal(a.kept.end() - rows, a.kept.end(), b.kept.end() - rows);
   return std::equal(a.kept.begin(), a.kept.begin() + rows, b.kept.begin());
@@ -125,30 +128,33 @@ MarkJudgement judge_marks(const CodepageTable& page, const fnt::Cells& cells) {
     const std::optional<Decomposition> decomposed = decomposition(*page[code]);
     const Kept kept = kept_rows(cell_of(code));
     // A letter without ink has no glyph to judge.
-    if (decomposed && has_ink(kept)) accented.push_back({code, *decomposed, kept});
+    if (decomposed && has_ink(kept)) accented.push_back({code, *decomposed, kept, 0, std::nullopt});
+  }
+  for (Accented& letter : accented) {
+    const auto base = code_of.find(letter.decomposed.base);
+    if (base == code_of.end()) continue;
+    letter.base_code = base->second;
+    letter.reach =
+        mark_reach(letter.kept, kept_rows(cell_of(base->second)), letter.decomposed.below());
   }
   const Letters letters = letters_and_digits(page);
   MarkJudgement judgement;
   std::set<std::pair<int, int>> alike;
   const auto pair = [](int a, int b) { return std::pair(std::min(a, b), std::max(a, b)); };
   for (auto letter = accented.begin(); letter != accented.end(); ++letter) {
-    const auto base = code_of.find(letter->decomposed.base);
-    const int base_code = base == code_of.end() ? 0 : base->second;
-    std::optional<std::size_t> marks;  // the rows a mark of this letter takes
+    const int base_code = letter->base_code;
     if (base_code != 0) {
       const Kept base_kept = kept_rows(cell_of(base_code));
       if (has_ink(base_kept) && left_out(inked(letter->kept), inked(base_kept)))
         judgement.lost.push_back(letter->code);
-      marks = mark_rows(base_kept, letter->decomposed.below());
     }
     for (int other = fnt::first_code; other <= fnt::last_code; ++other)
       if (other != letter->code && other != base_code && letters[other - fnt::first_code] &&
           kept_rows(cell_of(other)) == letter->kept)
         alike.insert(pair(letter->code, other));
-    for (auto other = std::next(letter); other != accented.end() && marks; ++other)
+    for (auto other = std::next(letter); other != accented.end(); ++other)
       if (other->decomposed.base == letter->decomposed.base &&
-          other->decomposed.below() == letter->decomposed.below() &&
-          same_marks(*letter, *other, *marks))
+          other->decomposed.below() == letter->decomposed.below() && same_marks(*letter, *other))
         alike.insert(pair(letter->code, other->code));
   }
   judgement.alike.assign(alike.begin(), alike.end());

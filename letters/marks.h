@@ -35,8 +35,10 @@ struct MarkJudgement {
   std::vector<int> lost;
   // Pairs of codes, lower first, that an accented letter among them is made
   // alike: the same kept rows as another letter or digit, or the same top
-  // rows down to the end of their marks as another accented letter on the
-  // same base (a bottom row for marks below), É and È with one mark.
+  // rows as another accented letter on the same base as far as either's
+  // mark reaches (bottom rows for marks below): É and È with one mark. A
+  // mark reaches down to the end of the first rows that differ from the
+  // base letter's.
   std::vector<std::pair<int, int>> alike;
 };
 
