@@ -84,14 +84,18 @@ std::string shown(const std::string& operand) {
   return operand == util::standard_input ? "standard input" : util::shown_name(operand);
 }
 
+// Fails where `file`, `what` named `shown`, could not be opened or read.
+void fail_unread(const util::FileBytes& file, const char* what, const std::string& shown) {
+  if (file.error == 0) return;
+  errno = file.error;
+  fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown + ": " +
+       system_reason());
+}
+
 // The whole file, or standard input for "-", or a failure naming it as `what`.
 std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
   util::FileBytes file = util::read_operand(name.c_str(), fontprep::source_limit);
-  if (file.error != 0) {
-    errno = file.error;
-    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown(name) +
-         ": " + system_reason());
-  }
+  fail_unread(file, what, shown(name));
   if (file.too_long) fail(shown(name) + " is larger than " + util::whole_file_limit_text());
   if (name == util::standard_input && file.bytes.empty()) fail("standard input is empty");
   return std::move(file.bytes);
@@ -209,11 +213,7 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
 std::optional<std::vector<std::uint8_t>> character_list(const std::string& path, bool named) {
   util::FileBytes file = util::read_file(path.c_str(), glyph_file::list_capacity);
   if (!named && !file.opened && file.error == ENOENT) return std::nullopt;
-  if (file.error != 0) {
-    errno = file.error;
-    fail("Failed to " + std::string(file.opened ? "read " : "open ") + "character list " +
-         util::shown_name(path) + ": " + system_reason());
-  }
+  fail_unread(file, "character list", util::shown_name(path));
   return std::move(file.bytes);
 }
 

@@ -47,7 +47,7 @@ const std::vector<Program> programs = {
      GLYPHVIEW,
      {"glyphs"},
      "",
-     {.out = "A 65      Z 90\n"
+     {.out = "A 0x41    Z 0x5A\n"
              ".#....##  .#.###..\n"
              ".#...#..  .#.###.#\n"
              ".#...#.#  .#.####.\n"
