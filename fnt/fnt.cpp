@@ -145,6 +145,19 @@ std::optional<Cell> cell(Bytes font, int code) {
   return rows;
 }
 
+Cells cells_as_read(Bytes font) {
+  const RecordCutter cutter(font);
+  Cells cells{};
+  for (int code = first_code; code <= last_code; ++code) {
+    const std::optional<std::uint16_t> offset =
+        cutter.glyph_offset(static_cast<std::uint8_t>(code));
+    if (!offset) continue;
+    for (std::size_t row = 0; row < cell_height && *offset + row < font.size(); ++row)
+      cells[code - first_code][row] = font[*offset + row];
+  }
+  return cells;
+}
+
 namespace {
 
 // How many characters of codes a problem lists before it counts the rest.
@@ -213,6 +226,29 @@ std::vector<std::string> check(Bytes font, std::uint64_t file_size) {
     problems.push_back("Last code " + std::to_string(header.last) +
                        " below the first: glyphpick's records would all be zero");
   return problems;
+}
+
+std::vector<int> cut_glyphs(Bytes font) {
+  const std::optional<Header> header = read_header(font);
+  if (!header) return {};
+  std::vector<int> cut;
+  const std::size_t height = header->pixel_height;
+  for (unsigned code = header->first; code <= header->last; ++code) {
+    const std::optional<Entry> found = entry(font, *header, code - header->first);
+    if (!found) break;
+    // A glyph's bitmap is a column of `height` bytes for each 8 pixels of
+    // its width; glyphpick keeps rows of the first column alone.
+    const std::size_t columns = (found->width + 7) / 8;
+    const std::size_t end = std::min<std::size_t>(found->offset + columns * height, font.size());
+    bool lost = false;
+    for (std::size_t at = found->offset; at < end && !lost; ++at) {
+      const std::size_t row = at - found->offset;
+      lost = font[at] != 0 && (row >= height || row < glyph_file::font_rows.front() ||
+                               row > glyph_file::font_rows.back());
+    }
+    if (lost) cut.push_back(static_cast<int>(code));
+  }
+  return cut;
 }
 
 std::optional<std::string_view> codepage_of(unsigned charset) {

@@ -72,6 +72,12 @@ std::vector<std::uint8_t> write(const Cells& cells, const Facts& facts);
 // the font holds no such glyph.
 std::optional<Cell> cell(Bytes font, int code);
 
+// The 12 rows of each code 32 to 255 from where glyphpick finds its glyph
+// in `font`, the first bytes of a font's file: the character table's slot
+// of the code less 32, whatever the font's first code. Rows past those
+// bytes, and every row of a code the table has no slot for, are blank.
+Cells cells_as_read(Bytes font);
+
 // What in a font of `file_size` bytes would make glyphpick's records
 // wrong, a line each; none for a font glyphpick reads right. `font` holds
 // the file's first bytes: all of them, or at least the `reach` glyphpick
@@ -79,6 +85,10 @@ std::optional<Cell> cell(Bytes font, int code);
 std::vector<std::string> check(Bytes font, std::uint64_t file_size);
 // The same of a font all of whose bytes `font` holds.
 inline std::vector<std::string> check(Bytes font) { return check(font, font.size()); }
+
+// The codes of a 2.0 font whose glyphs have set pixels glyphpick does not
+// keep: in rows other than 2 to 10, or in columns past the eighth.
+std::vector<int> cut_glyphs(Bytes font);
 
 // The code page iconv knows for a Windows character set number; nullopt
 // for a number with none.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "font_builder.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -261,6 +263,61 @@ TEST(Fnt, CheckNamesWhatGlyphpickWouldReadWrong) {
       fnt::check(head, 20000000),
       std::vector<std::string>{
           "Longer than 64 KiB (20000000 bytes): 16-bit glyph offsets cannot reach past that"});
+}
+
+// A glyph loses pixels to glyphpick in rows 0, 1 and 11 on, and in columns
+// past the eighth, however high the font.
+TEST(Fnt, CutGlyphsAreThoseWithPixelsGlyphpickDrops) {
+  const auto with_ink = [](unsigned height, std::size_t row) {
+    kit::Fnt font{.first = 32, .last = 34, .glyphs = {}};
+    font.glyphs.assign(3, std::string(height, '\0'));
+    font.glyphs[1][row] = '\x80';
+    const std::string bytes = kit::build(font);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const struct {
+    const char* what;
+    Bytes font;
+    std::vector<int> cut;
+  } cases[] = {
+      {"row 0", with_ink(16, 0), {33}},
+      {"row 1", with_ink(16, 1), {33}},
+      {"row 2", with_ink(16, 2), {}},
+      {"row 10", with_ink(16, 10), {}},
+      {"row 11", with_ink(16, 11), {33}},
+      {"row 15 of 16", with_ink(16, 15), {33}},
+      {"row 11 of 12", with_ink(12, 11), {33}},
+      {"fontprep's own font: ink in rows 2 to 10 alone",
+       [] {
+         fnt::Cells cells = numbered_cells();
+         for (fnt::Cell& cell : cells) cell[0] = cell[1] = cell[11] = 0;
+         return fnt::write(cells, {.face = "Kept", .codepage = "CP1252", .ascent = 9});
+       }(),
+       {}},
+      // A glyph 9 pixels wide takes a second column of 12 bytes: that of the
+      // next glyph in this font.
+      {"ink past column 8",
+       [] {
+         fnt::Cells cells{};
+         cells['B' - 32][5] = 0x80;
+         Bytes font = fnt::write(cells, {.face = "Wide", .codepage = "CP1252", .ascent = 9});
+         font[118 + ('A' - 32) * 4] = 9;
+         return font;
+       }(),
+       {'A'}},
+      {"a wide glyph blank past column 8",
+       [] {
+         Bytes font = fnt::write({}, {.face = "Wide", .codepage = "CP1252", .ascent = 9});
+         font[118 + ('A' - 32) * 4] = 9;
+         return font;
+       }(),
+       {}},
+      {"no font", Bytes(10, 0), {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(fnt::cut_glyphs(test.font), test.cut);
+  }
 }
 
 // Windows' character set numbers and their code pages, both ways.

@@ -626,11 +626,12 @@ bool stroked_in_pairs(std::span<const Drawing, glyphs> drawings,
 
 }  // namespace
 
-std::string few(std::span<const int> codes, std::size_t width) {
+std::string few(std::span<const int> codes, std::size_t width, const Label& named) {
   std::string text;
   std::size_t shown = 0;
   for (; shown < codes.size(); ++shown) {
-    const std::string label(util::byte_label(static_cast<std::uint8_t>(codes[shown])).view());
+    const auto code = static_cast<std::uint8_t>(codes[shown]);
+    const std::string label = named ? named(code) : std::string(util::byte_label(code).view());
     if (shown > 0 && text.size() + 1 + label.size() > width) break;
     text += (shown > 0 ? " " : "") + label;
   }

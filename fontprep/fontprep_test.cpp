@@ -147,7 +147,7 @@ std::string failure(const Bytes& source, const fontprep::Options& options = {}) 
 // The usage line that follows a mistyped command line.
 const std::string usage_line =
     "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N] "
-    "[--size PX] [--yaff] SOURCE NAME | fontprep --check [OPTION]... FONT";
+    "[--size PX] [--yaff] SOURCE NAME | fontprep --check [--list FILE] [OPTION]... FONT";
 
 // A font of another making, that a conversion named alike replaces.
 const std::string earlier_font = kit::build(kit::Fnt::numbered(32, 255, 11));
@@ -1129,6 +1129,12 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
   dir.write("tall.yaff", tall);
   std::filesystem::create_directory(dir / "folder");
   dir.write("folder.fnt", dir.read("ready.fnt").value());
+  // An FNT 2.0 font of another making, 16 rows high: H of the full height.
+  kit::Fnt sixteen{.first = 32, .last = 126, .glyphs = {}};
+  sixteen.glyphs.assign(95, std::string(16, '\0'));
+  sixteen.glyphs['H' - 32] = "\x81\x81\x81\x81\x81\x81\x81\xFF\x81\x81\x81\x81\x81\x81\x81\x81";
+  sixteen.glyphs['x' - 32][12] = '\x81';
+  dir.write("sixteen.fnt", kit::build(sixteen));
   struct Case {
     const char* what;
     std::string font;
@@ -1140,6 +1146,10 @@ TEST_F(Fontprep, CheckSaysWhatTheFileIs) {
       {"a path", "ready.fnt", "ready.fnt is ready for glyphpick\n", 0},
       {"a folder's name: its font", "folder", "folder.fnt is ready for glyphpick\n", 0},
       {"blank", "blank", "blank.fnt: Every glyph is blank: glyphpick's records would all be zero\n",
+       1},
+      {"16 rows high", "sixteen",
+       "sixteen.fnt: Pixels outside the rows 2 to 10 and columns 0 to 7 that glyphpick keeps, in "
+       "2 glyphs: H x; fontprep sixteen.fnt NAME fits them in\n",
        1},
       // The command given is one that converts the font, or why none does.
       {"FNT 3.0", "old",
@@ -1262,6 +1272,120 @@ TEST_F(Fontprep, TextsThatHoldNoGlyphAreNoYaff) {
               (kit::Outcome{.out = std::string(test.file) + " is not a font\n", .status = 1}));
   }
   EXPECT_FALSE(dir.read("drawn.fnt"));
+}
+
+// --check judges the font for the characters of vfon.txt, or of the list
+// named: those without a glyph, those whose pixels glyphpick drops, those
+// alike on the device; and a UTF-8 list is said to be one, with the iconv
+// line that writes it in the code page.
+TEST_F(Fontprep, CheckJudgesTheListedCharacters) {
+  // Letters of CP1252 of one byte repeated down rows 2 to 10, each its own;
+  // Ü drawn as U, l as 1, É and È with one mark, È without E's bar.
+  fnt::Cells cells{};
+  const auto fill = [&](int code, std::uint8_t byte, int from = 2) {
+    for (int row = from; row <= 10; ++row) cells[code - 32][row] = byte;
+  };
+  for (const int code : {'C', 'E', 'M', 'U', 'a', 'e', 'f', 'l', 'r', 'u', 'x'}) fill(code, code);
+  fill('1', 'l');
+  fill(0xDC, 'U');
+  fill(0xE9, 'e', 4);
+  cells[0xE9 - 32][2] = 0x08;
+  for (const int code : {0xC9, 0xC8}) {
+    fill(code, 'E', 3);
+    cells[code - 32][2] = 0x10;
+  }
+  cells[0xC8 - 32][6] = 'E' & 0xF0;
+  const std::vector<std::uint8_t> font =
+      fnt::write(cells, {.face = "Listed", .codepage = "CP1252", .ascent = 9});
+  dir.write("f.fnt", std::string(font.begin(), font.end()));
+  cells['x' - 32][11] = 0xFF;
+  const std::vector<std::uint8_t> cut =
+      fnt::write(cells, {.face = "Cut", .codepage = "CP1252", .ascent = 9});
+  dir.write("cut.fnt", std::string(cut.begin(), cut.end()));
+  const std::string utf8_line =
+      "vfon.txt is UTF-8 text, where \u00e9 takes 2 bytes and so 2 records; iconv -f UTF-8 -t "
+      "CP1252 vfon.txt > vfon.txt.new && mv vfon.txt.new vfon.txt writes it in CP1252\n";
+  const std::string utf8 = "LC_ALL=C.UTF-8";
+  const struct {
+    const char* what;
+    std::string list;
+    std::vector<std::string> args;
+    std::string locale;
+    kit::Outcome outcome;
+  } cases[] = {
+      {"no list", "", {"f"}, utf8, {.out = "f.fnt is ready for glyphpick\n", .status = 0}},
+      {"a list of letters each its own",
+       "Cafe Mur\n",
+       {"f"},
+       utf8,
+       {.out = "f.fnt is ready for glyphpick\n", .status = 0}},
+      {"a UTF-8 list", "Caf\u00e9 Mur\n", {"f"}, utf8, {.out = utf8_line, .status = 1}},
+      {"a UTF-8 list, a character the code page lacks",
+       "Caf\u00e9 \u2713\n",
+       {"f"},
+       utf8,
+       {.out = utf8_line + "vfon.txt: not in CP1252, so iconv cannot write: \u2713\n",
+        .status = 1}},
+      {"Ü drawn as U",
+       "Caf\xE9 M\xDCller\n",
+       {"f"},
+       utf8,
+       {.out = "vfon.txt: accented letters drawn as their base letter: \u00dc\n", .status = 1}},
+      {"Ü drawn as U, in a terminal of ASCII",
+       "M\xDCller\n",
+       {"f"},
+       "LC_ALL=C",
+       {.out = "vfon.txt: accented letters drawn as their base letter: 0xDC\n", .status = 1}},
+      {"letters alike",
+       "l1 \xC9\xC8 E",
+       {"f"},
+       utf8,
+       {.out = "vfon.txt: alike on the device, in pairs: l 1 \u00c8 \u00c9\n", .status = 1}},
+      {"no glyph; a space needs none",
+       "\tx y",
+       {"f"},
+       utf8,
+       {.out = "vfon.txt: no glyph in f.fnt, a blank: 0x09 y\n", .status = 1}},
+      {"pixels dropped",
+       "ax",
+       {"cut"},
+       utf8,
+       {.out = "cut.fnt: Pixels outside the rows 2 to 10 and columns 0 to 7 that glyphpick keeps, "
+               "in 1 glyph: x; fontprep cut.fnt NAME fits them in\n"
+               "vfon.txt: pixels that glyphpick drops, in x\n",
+        .status = 1}},
+      {"a list named",
+       "y",
+       {"--list", "words", "f"},
+       utf8,
+       {.out = "words: accented letters drawn as their base letter: \u00dc\n", .status = 1}},
+      {"a list named that is not there",
+       "",
+       {"--list", "none", "f"},
+       utf8,
+       {.err = "Failed to open character list none: No such file or directory\n", .status = 1}},
+      {"a list longer than glyphpick takes",
+       std::string(257, 'a'),
+       {"f"},
+       utf8,
+       {.out = "vfon.txt: more than the 256 bytes glyphpick takes\n", .status = 1}},
+      {"a code page of more than a byte",
+       "a",
+       {"--codepage", "UTF-8", "f"},
+       utf8,
+       {.err = "UTF-8 is not a one-byte code page (iconv -l lists the code pages)\n", .status = 1}},
+  };
+  dir.write("words", "M\xDCller");
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    std::filesystem::remove(dir / "vfon.txt");
+    if (!test.list.empty()) dir.write("vfon.txt", test.list);
+    std::vector<std::string> args = {"--check"};
+    args.insert(args.end(), test.args.begin(), test.args.end());
+    EXPECT_EQ(
+        kit::run({.program = FONTPREP, .args = args, .environment = {test.locale}}, dir.path()),
+        test.outcome);
+  }
 }
 
 // --check names the file as typed, quoted as the shell needs it in the

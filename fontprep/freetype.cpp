@@ -528,7 +528,7 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
     damaged(name, "it has no character map");
   if (codepage == "UNICODE") {
     font.encoding = Encoding::unicode;
-  } else if (!codepage.empty() && fontprep::codepage(codepage)) {
+  } else if (!codepage.empty() && letters::codepage(codepage)) {
     font.encoding = Encoding::codepage;
     font.codepage = codepage;
   }

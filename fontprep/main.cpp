@@ -21,13 +21,17 @@
 
 #include "bytes.h"
 #include "cpu.h"
+#include "fit.h"
 #include "fnt.h"
 #include "formats.h"
+#include "glyph_file.h"
 #include "io.h"
+#include "marks.h"
 #include "options.h"
 #include "output.h"
 #include "prepare.h"
 #include "utf8.h"
+#include "writing.h"
 #include "yaff.h"
 
 namespace {
@@ -35,11 +39,11 @@ namespace {
 constexpr char usage[] =
     "Usage: fontprep [--codepage NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N]"
     " [--size PX] [--yaff] SOURCE NAME"
-    " | fontprep --check [OPTION]... FONT";
+    " | fontprep --check [--list FILE] [OPTION]... FONT";
 
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
-    "       fontprep --check [OPTION]... FONT\n"
+    "       fontprep --check [--list FILE] [OPTION]... FONT\n"
     "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
     "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right:\n"
     "a font larger than its cell is fitted, unless --crop or --no-fit is given.\n"
@@ -56,7 +60,9 @@ constexpr char help[] =
     "  --yaff           write the font as NAME.yaff, text to fix glyphs in, to turn back\n"
     "                   into NAME.fnt with fontprep NAME.yaff NAME\n"
     "  --check          say what in FONT (a file, or NAME for NAME.fnt) glyphpick reads wrong,\n"
-    "                   or how another font converts with the options given\n"
+    "                   and in its glyphs of the characters of vfon.txt, in the code page\n"
+    "                   of --codepage; or how another font converts with the options given\n"
+    "  --list FILE      judge the characters of FILE with --check, not those of vfon.txt\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -117,14 +123,18 @@ std::string shown(const std::string& operand) {
   return names_shown().emplace_back(util::shortened(util::shown_name(operand), longest_name));
 }
 
+// Fails where `file`, `what` named `shown`, could not be opened or read.
+void fail_unread(const util::FileBytes& file, const char* what, const std::string& shown) {
+  if (file.error == 0) return;
+  errno = file.error;
+  fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown + ": " +
+       system_reason());
+}
+
 // The whole file, or standard input for "-", or a failure naming it as `what`.
 std::vector<std::uint8_t> read_file(const std::string& name, const char* what) {
   util::FileBytes file = util::read_operand(name.c_str(), fontprep::source_limit);
-  if (file.error != 0) {
-    errno = file.error;
-    fail("Failed to " + std::string(file.opened ? "read " : "open ") + what + " " + shown(name) +
-         ": " + system_reason());
-  }
+  fail_unread(file, what, shown(name));
   if (file.too_long) fail(shown(name) + " is larger than " + util::whole_file_limit_text());
   if (name == util::standard_input && file.bytes.empty()) fail("standard input is empty");
   return std::move(file.bytes);
@@ -183,18 +193,21 @@ struct Conversion {
 // How the font in `bytes` converts with the options given, as --check
 // advises: the command that makes it, or why it does not.
 struct Advice {
-  bool converts;
-  std::string text;  // after the file's description
+  std::string command{};  // "fontprep --fit x.ttf NAME", where it converts
+  std::string failure{};  // else why not, after the file's description
+  bool converts() const { return !command.empty(); }
+  // After the file's description.
+  std::string text() const { return converts() ? ": " + command + " converts it" : failure; }
 };
 Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& name,
                   const std::string& operand, const Conversion& given) {
   try {
     fontprep::convert(bytes, name, given.options);
-    return {true, ": fontprep " + given.typed + operand + " NAME converts it"};
+    return {.command = "fontprep " + given.typed + operand + " NAME"};
   } catch (const fontprep::Failure& failure) {
-    return {false, ", and fontprep cannot convert it: " + std::string(failure.what())};
+    return {.failure = ", and fontprep cannot convert it: " + std::string(failure.what())};
   } catch (const std::bad_alloc&) {
-    return {false, ", and there is not the memory to convert it"};
+    return {.failure = ", and there is not the memory to convert it"};
   }
 }
 
@@ -212,44 +225,154 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     Conversion one = given;
     one.options.strike = static_cast<int>(font);
     Advice advice = conversion(bytes, name, operand, one);
-    if (advice.converts) {
+    if (advice.converts()) {
       say(name + " is " + description.what + ", not an FNT 2.0 font: fontprep " + given.typed +
           "--strike N " + operand + " NAME converts " + description.each + " N");
       return;
     }
     if (!first) first = std::move(advice);
   }
-  say(name + " is " + description.what + ", not an FNT 2.0 font" + first->text);
+  say(name + " is " + description.what + ", not an FNT 2.0 font" + first->text());
+}
+
+// The character list --check judges the font for: `named`, or else
+// vfon.txt where there is one; nullopt where there is none.
+std::optional<std::vector<std::uint8_t>> character_list(const std::string& path, bool named) {
+  util::FileBytes file = util::read_file(path.c_str(), glyph_file::list_capacity);
+  if (!named && !file.opened && file.error == ENOENT) return std::nullopt;
+  fail_unread(file, "character list", util::shown_name(path));
+  return std::move(file.bytes);
+}
+
+// What glyphpick makes of the characters of `list` with the FNT 2.0 font
+// `font`, in `codepage`: a line for each kind of trouble, none where
+// every listed character comes out as itself.
+std::vector<std::string> judge_list(const std::vector<std::uint8_t>& font, const std::string& name,
+                                    const std::vector<std::uint8_t>& list,
+                                    const std::string& list_path, const std::string& codepage) {
+  const letters::OneByteCodepage found = letters::one_byte_codepage(codepage);
+  if (!found.page) fail(found.refusal);
+  const letters::CodepageTable& page = found.page->characters;
+  const std::string listed = util::shown_name(list_path) + ": ";
+  std::vector<std::string> lines;
+  if (list.size() > glyph_file::list_capacity)
+    return {listed + "more than the " + std::to_string(glyph_file::list_capacity) +
+            " bytes glyphpick takes"};
+  // The codes of the characters listed, each once, in order; a UTF-8 list
+  // is read as it was meant, and its characters found in the code page.
+  std::vector<int> codes;
+  std::string absent;  // UTF-8 characters the code page lacks
+  const auto add = [&](int code) {
+    if (code != '\n' && std::ranges::find(codes, code) == codes.end()) codes.push_back(code);
+  };
+  if (const std::optional<std::string> utf8 = letters::utf8_list(list, list_path, codepage)) {
+    lines.push_back(*utf8);
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t start = at;
+      const std::uint32_t character = *util::next_utf8(list, at);
+      const auto code = std::ranges::find(page, std::optional(character));
+      if (code != page.end())
+        add(static_cast<int>(code - page.begin()));
+      else if (absent.find(reinterpret_cast<const char*>(&list[start]), 0, at - start) ==
+               std::string::npos)
+        absent += (absent.empty() ? "" : " ") +
+                  std::string(reinterpret_cast<const char*>(&list[start]), at - start);
+    }
+    if (!absent.empty())
+      lines.push_back(listed + "not in " + util::shown_name(codepage) +
+                      ", so iconv cannot write: " + util::excerpt(absent));
+  } else {
+    for (const std::uint8_t byte : list) add(byte);
+  }
+  const letters::Written written = letters::written_in(page, letters::terminal_charset());
+  const auto few = [&](const std::vector<int>& some) {
+    return fontprep::fit::few(some, fontprep::fit::listed_width, [&](std::uint8_t code) {
+      return letters::shown_byte(written, code);
+    });
+  };
+  const fnt::RecordCutter cutter(font);
+  const std::vector<int> cut = fnt::cut_glyphs(font);
+  const int first = static_cast<int>(fnt::read_header(font)->first);
+  const fnt::Cells cells = fnt::cells_as_read(font);
+  const letters::MarkJudgement marks = letters::judge_marks(page, cells);
+  const auto is_listed = [&](int code) { return std::ranges::find(codes, code) != codes.end(); };
+  std::vector<int> blank, cut_listed, lost, alike;
+  for (auto code = codes.begin(); code != codes.end(); ++code) {
+    const auto byte = static_cast<std::uint8_t>(*code);
+    const fnt::Record record = cutter.record(byte);
+    const bool inkless = std::ranges::all_of(record, [](std::uint8_t row) { return row == 0; });
+    const bool blank_by_nature = page[byte] == 0x20 || page[byte] == 0xA0;
+    if (inkless && !blank_by_nature) blank.push_back(*code);
+    // glyphpick takes the glyph of byte c from the slot of code c - 32.
+    if (std::ranges::find(cut, first + *code - fnt::first_code) != cut.end())
+      cut_listed.push_back(*code);
+    if (std::ranges::find(marks.lost, *code) != marks.lost.end()) lost.push_back(*code);
+    // Each with the first listed before it of the same record, if any.
+    const auto earlier = std::find_if(codes.begin(), code, [&](int other) {
+      return cutter.record(static_cast<std::uint8_t>(other)) == record;
+    });
+    if (!inkless && earlier != code) alike.insert(alike.end(), {*earlier, *code});
+  }
+  for (const auto& [first, second] : marks.alike)
+    if ((is_listed(first) || is_listed(second)) &&
+        !(is_listed(first) && is_listed(second) &&
+          cutter.record(static_cast<std::uint8_t>(first)) ==
+              cutter.record(static_cast<std::uint8_t>(second))))
+      alike.insert(alike.end(), {first, second});
+  if (!blank.empty()) lines.push_back(listed + "no glyph in " + name + ", a blank: " + few(blank));
+  if (!cut_listed.empty())
+    lines.push_back(listed + "pixels that glyphpick drops, in " + few(cut_listed));
+  if (!lost.empty())
+    lines.push_back(listed + "accented letters drawn as their base letter: " + few(lost));
+  if (!alike.empty()) lines.push_back(listed + "alike on the device, in pairs: " + few(alike));
+  return lines;
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
-// glyphpick's records wrong, or what the file is if it is no FNT 2.0 font
-// and how it converts with the options given.
-int check(const std::string& font, const Conversion& given) {
+// glyphpick's records wrong, and those of the characters of `list` or
+// vfon.txt; or what the file is if it is no FNT 2.0 font and how it
+// converts with the options given.
+int check(const std::string& font, const Conversion& given,
+          const std::optional<std::string>& list) {
   const std::string path = checked_file(font);
   const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
+  // The name as typed again, shortened as it is shown.
+  const std::string operand =
+      path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(name));
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes);
-    // The name as typed again, shortened as it is shown.
-    const std::string operand =
-        path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(name));
     if (!description.convertible)
       say(name + " is " + description.what);
     else if (description.fonts > 1 && !given.options.strike)
       several(bytes, name, operand, given, description);
     else
       say(name + " is " + description.what + ", not an FNT 2.0 font" +
-          conversion(bytes, name, operand, given).text);
+          conversion(bytes, name, operand, given).text());
     flush_standard_output();
     return 1;
   }
-  const std::vector<std::string> problems = fnt::check(bytes);
+  std::vector<std::string> problems = fnt::check(bytes);
+  if (const std::vector<int> cut = fnt::cut_glyphs(bytes); !cut.empty()) {
+    const Advice advice = conversion(bytes, name, operand, given);
+    problems.push_back(
+        "Pixels outside the rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
+        std::to_string(glyph_file::font_rows.back()) +
+        " and columns 0 to 7 that glyphpick keeps, in " + std::to_string(cut.size()) +
+        (cut.size() == 1 ? " glyph: " : " glyphs: ") + fontprep::fit::few(cut) +
+        (advice.converts() ? "; " + advice.command + " fits them in" : advice.failure));
+  }
+  const std::string list_path = list.value_or(glyph_file::list_name);
+  std::vector<std::string> list_lines;
+  if (const auto characters = character_list(list_path, list.has_value()))
+    list_lines = judge_list(bytes, name, *characters, list_path, given.options.codepage);
   for (const std::string& problem : problems) say(name + ": " + problem);
-  if (problems.empty()) say(name + " is ready for glyphpick");
+  for (const std::string& line : list_lines) say(line);
+  const bool ready = problems.empty() && list_lines.empty();
+  if (ready) say(name + " is ready for glyphpick");
   flush_standard_output();
-  return problems.empty() ? 0 : 1;
+  return ready ? 0 : 1;
 }
 
 // A whole number from `low` to `high`, or a failure naming the option.
@@ -277,6 +400,7 @@ enum Option {
   size,
   yaff,
   check_option,
+  list_option,
   help_option,
   version
 };
@@ -291,6 +415,7 @@ constexpr struct option options_table[] = {
     {"size", required_argument, nullptr, size},
     {"yaff", no_argument, nullptr, yaff},
     {"check", no_argument, nullptr, check_option},
+    {"list", required_argument, nullptr, list_option},
     {"help", no_argument, nullptr, help_option},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -313,7 +438,8 @@ int main(int argc, char* argv[]) {
   bool as_yaff = false;
   // What is done with glyphs larger than the cell, where an option says.
   std::optional<std::string> larger_glyphs;
-  opterr = 0;  // the failures are said here, in one line each
+  std::optional<std::string> list;  // the character list --check judges, if not vfon.txt
+  opterr = 0;                       // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option >= codepage && option <= size)
       given.typed += long_name(option) + " " + (optarg ? util::shell_word(optarg) + " " : "");
@@ -353,6 +479,9 @@ int main(int argc, char* argv[]) {
       case check_option:
         checking = true;
         break;
+      case list_option:
+        list = optarg;
+        break;
       case help_option:
         std::fputs(help, stdout);
         flush_standard_output();
@@ -375,8 +504,9 @@ int main(int argc, char* argv[]) {
   if (checking) {
     if (operands.size() != 1) usage_error("--check takes one font");
     if (as_yaff) usage_error("--check writes no font: it takes no --yaff");
-    return check(operands[0], given);
+    return check(operands[0], given, list);
   }
+  if (list) usage_error("--list names the characters --check judges: it goes with --check");
   if (operands.size() != 2) usage_error("fontprep takes a SOURCE and a NAME");
   const std::string suffix = as_yaff ? ".yaff" : ".fnt";
   const std::string& source = operands[0];

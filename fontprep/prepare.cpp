@@ -8,19 +8,19 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
 
-#include "accents.h"
 #include "bytes.h"
 #include "codepage.h"
 #include "cpu.h"
 #include "fit.h"
 #include "fnt.h"
 #include "gzip.h"
+#include "marks.h"
 #include "utf8.h"
+#include "writing.h"
 
 namespace fontprep {
 namespace {
@@ -30,7 +30,6 @@ using fnt::first_code;
 using fnt::last_code;
 
 constexpr int codes = last_code - first_code + 1;
-
 // "rows 2 to 10", as messages name the rows glyphpick keeps.
 std::string kept_rows() {
   return "rows " + std::to_string(first_kept_row) + " to " + std::to_string(last_kept_row);
@@ -214,13 +213,13 @@ int choose_baseline(const std::array<Ink, codes>& glyphs) {
 
 // Which of the source's codes shows the character of each code of the code
 // page asked for; nullopt where none does.
-Mapping source_codes(const SourceFont& font, const CodepageTable& wanted, const std::string& name,
-                     std::vector<std::string>& notes) {
+Mapping source_codes(const SourceFont& font, const letters::CodepageTable& wanted,
+                     const std::string& name, std::vector<std::string>& notes) {
   Mapping mapped;
   std::map<std::uint32_t, std::uint32_t> source_byte;  // code point to byte, for a code page source
-  std::optional<CodepageTable> source;
+  std::optional<letters::CodepageTable> source;
   if (font.encoding == Encoding::codepage) {
-    source = codepage(font.codepage).value().characters;
+    source = letters::codepage(font.codepage).value().characters;
     // A character of two bytes is found at the first.
     std::uint32_t byte = 0;
     for (const std::optional<std::uint32_t>& character : *source) {
@@ -300,47 +299,29 @@ PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
 // which of those are another letter of it with a mark: fitting keeps those
 // apart, and their marks.
 struct Letters {
-  std::array<bool, codes> letters{};
+  letters::Letters letters{};
   std::array<fit::Accent, codes> accents{};
 };
-Letters letters_of(const CodepageTable& wanted) {
-  // Latin, Greek, Cyrillic, Hebrew, Arabic and Thai letters and digits.
-  constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 7> ranges = {{{0xC0, 0x24F},
-                                                                              {0x386, 0x3FF},
-                                                                              {0x400, 0x52F},
-                                                                              {0x5D0, 0x5EA},
-                                                                              {0x620, 0x64A},
-                                                                              {0x660, 0x669},
-                                                                              {0xE01, 0xE2E}}};
-  Letters letters;
+Letters letters_of(const letters::CodepageTable& wanted) {
+  Letters found{letters::letters_and_digits(wanted), {}};
   std::map<std::uint32_t, int> code_of;
-  for (int code = first_code; code <= last_code; ++code) {
-    const std::optional<std::uint32_t> character = wanted[code];
-    if (!character) continue;
-    const std::uint32_t c = *character;
-    code_of.try_emplace(c, code);
-    letters.letters[code - first_code] =
-        c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0
-                 : c != 0xD7 && c != 0xF7 && std::ranges::any_of(ranges, [&](const auto& range) {
-                     return c >= range.first && c <= range.second;
-                   });
-  }
+  for (int code = last_code; code >= first_code; --code)
+    if (wanted[code]) code_of[*wanted[code]] = code;
   // The base is the nearest letter of the code page under the marks: Ǖ is
   // drawn on Ü where the page has it, else on U.
   for (int code = first_code; code <= last_code; ++code) {
-    const std::optional<std::uint32_t> character = wanted[code];
-    if (!character || !letters.letters[code - first_code]) continue;
-    std::optional<Decomposition> decomposed = decomposition(*character);
-    fit::Accent& accent = letters.accents[code - first_code];
-    if (decomposed) accent.below = decomposed->below;
-    for (; decomposed; decomposed = decomposition(decomposed->base))
-      if (const auto found = code_of.find(decomposed->base);
-          found != code_of.end() && letters.letters[found->second - first_code]) {
-        accent.base = found->second;
+    if (!wanted[code] || !found.letters[code - first_code]) continue;
+    std::optional<letters::Decomposition> decomposed = letters::decomposition(*wanted[code]);
+    fit::Accent& accent = found.accents[code - first_code];
+    if (decomposed) accent.below = decomposed->below();
+    for (; decomposed; decomposed = letters::decomposition(decomposed->base))
+      if (const auto base = code_of.find(decomposed->base);
+          base != code_of.end() && found.letters[base->second - first_code]) {
+        accent.base = base->second;
         break;
       }
   }
-  return letters;
+  return found;
 }
 
 // Chooses the rows and columns of the glyphs to keep. Throws Failure where
@@ -562,7 +543,7 @@ std::optional<std::string> inked_codepage(const SourceFont& font, const std::str
                                           const Options& options, int shift) {
   for (const char* candidate : common_codepages) {
     if (candidate == options.codepage) continue;
-    const std::optional<Codepage> page = codepage(candidate);
+    const std::optional<letters::Codepage> page = letters::codepage(candidate);
     if (!page) continue;
     std::vector<std::string> ignored;
     const PlacedGlyphs placed =
@@ -587,11 +568,9 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 }  // namespace
 
 Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
-  const std::optional<Codepage> wanted = codepage(options.codepage);
-  if (!wanted) throw Failure("Unknown code page " + util::excerpt(options.codepage));
-  if (!wanted->one_byte)
-    throw Failure(util::excerpt(options.codepage) +
-                  " is not a one-byte code page (iconv -l lists the code pages)");
+  const letters::OneByteCodepage found = letters::one_byte_codepage(options.codepage);
+  if (!found.page) throw Failure(found.refusal);
+  const std::optional<letters::Codepage>& wanted = found.page;
   Prepared prepared;
   const Mapping mapped = source_codes(font, wanted->characters, name, prepared.notes);
   const Letters letters = letters_of(wanted->characters);

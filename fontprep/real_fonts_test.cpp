@@ -236,7 +236,7 @@ TEST(RealFonts, ConsoleFontsOfTheMachine) {
   dir.write("vfon.txt", "Vexg\xE9");
   ASSERT_EQ(kit::run({.program = GLYPHPICK, .args = {"vga8"}}, dir.path()).status, 0);
   EXPECT_EQ(kit::run({.program = GLYPHVIEW}, dir.path()).out,
-            "V 86      e 101     x 120     g 103     0xE9 233\n"
+            "V 0x56    e 0x65    x 0x78    g 0x67    0xE9 233\n"
             "........  ........  ........  ........  ........\n"
             "##...##.  ........  ........  ........  ....##..\n"
             "##...##.  ........  ........  ........  ...##...\n"

@@ -82,7 +82,7 @@ std::string commented(std::string_view text) {
 }  // namespace
 
 std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const std::string& name) {
-  const std::optional<Codepage> page = codepage(facts.codepage);
+  const std::optional<letters::Codepage> page = letters::codepage(facts.codepage);
   const int shift_up = facts.ascent - fnt::cell_height;
   const std::string shown = commented(name);
   std::string text =
@@ -614,7 +614,7 @@ class YaffFont : public SourceFont {
   // key, one for each key: the first glyph's.
   std::vector<Labelled> labels;
   std::size_t code_labels = 0;
-  std::optional<CodepageTable> page;
+  std::optional<letters::CodepageTable> page;
 
  private:
   static std::optional<std::uint32_t> find(std::span<const Labelled> sorted, std::uint32_t key) {
@@ -645,8 +645,8 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   font->family = property("family");
   const std::string encoding = property("encoding");
   const bool unicode = unicode_encoding(encoding);
-  std::optional<Codepage> page;
-  if (!encoding.empty() && !unicode) page = codepage(encoding);
+  std::optional<letters::Codepage> page;
+  if (!encoding.empty() && !unicode) page = letters::codepage(encoding);
   if (page && !page->one_byte) page.reset();
   const bool characters = std::ranges::any_of(
       parsed.labels, [](const Labelled& label) { return label.character != 0; });

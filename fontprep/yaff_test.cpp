@@ -505,7 +505,7 @@ TEST_F(YaffRun, FromTextToFontAndBack) {
   EXPECT_EQ(run({"--yaff", "hand.yaff", ""}).err,
             "NAME \"\" names no file: fontprep writes NAME.yaff\nUsage: fontprep [--codepage "
             "NAME] [--baseline ROW] [--crop | --fit | --no-fit] [--strike N] [--size PX] [--yaff] "
-            "SOURCE NAME | fontprep --check [OPTION]... FONT\n");
+            "SOURCE NAME | fontprep --check [--list FILE] [OPTION]... FONT\n");
 }
 
 // A source that names no family (a console font, a yaff without one) gives

@@ -1,6 +1,7 @@
 // Feeds any bytes to glyphview's reading as a file, a glyph file or a font,
 // with and without a character list, and draws every sheet as text and as
-// picture rows, checking what every drawing must be. An input is one byte n,
+// picture rows, and the list's text as lines, checking what every drawing
+// must be. An input is one byte n,
 // then a list of n - 1 bytes (none for n = 0: no list), then the file.
 #include <algorithm>
 #include <array>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "fnt.h"
+#include "line.h"
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
+#include "writing.h"
 
 namespace {
 
@@ -50,29 +53,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = input.subspan(1 + list_length);
   const std::uint64_t records = (file.size() + 11) / 12;
   std::FILE* null = std::fopen("/dev/null", "w");
+  // Labels of CP1252 written in UTF-8.
+  static const letters::Written written =
+      letters::written_in(letters::codepage("CP1252")->characters, "UTF-8");
 
   // As a glyph file: one cell a record, as text and as a picture.
   for (const int scale : {1, 3}) {
     std::FILE* glyphs = fmemopen(const_cast<std::uint8_t*>(file.data()), file.size(), "rb");
     if (glyphs == nullptr) break;  // fmemopen takes no empty buffer
-    sheet::Sheet sheet(glyphs, list);
+    sheet::Sheet sheet(glyphs, list, written);
     check(paint(sheet, records, scale) == records);
     check(sheet.partial() == file.size() % 12 && !sheet.read_failed());
     std::rewind(glyphs);
-    sheet::Sheet again(glyphs, list);
+    sheet::Sheet again(glyphs, list, written);
     check(text::draw(again, null) && again.drawn() == records);
     std::fclose(glyphs);
   }
   // As a font: 224 cells, whatever the bytes, and glyphpick's records.
   const auto font_bytes = file.first(std::min(file.size(), fnt::reach));
-  sheet::Sheet font(font_bytes);
+  sheet::Sheet font(font_bytes, written);
   check(paint(font, sheet::font_cells, 2) == sheet::font_cells);
-  sheet::Sheet again(font_bytes);
+  sheet::Sheet again(font_bytes, written);
   std::array<sheet::Cell, 224> cells;
   check(again.next(cells) == 224);
   const fnt::RecordCutter cut(font_bytes);
   for (unsigned n = 0; n < 224; ++n)
     check(cells[n].rows == cut.record(static_cast<std::uint8_t>(32 + n)) && cells[n].filled == 12);
+  // The list's text as the device shows it: each record once, but those of
+  // line feeds, no line wider than asked.
+  std::vector<sheet::Rows> records_of_list;
+  for (const std::uint8_t byte : list) records_of_list.push_back(cut.record(byte));
+  const line::Lines lines = line::lay_out(records_of_list, list, 7);
+  std::size_t laid = 0;
+  for (const auto& glyphs : lines) {
+    check(glyphs.size() <= 7);
+    laid += glyphs.size();
+  }
+  check(laid == list.size() - static_cast<std::size_t>(std::ranges::count(list, '\n')));
+  check(line::draw(lines, null));
   // The bytes glyphpick reads are all the checks need.
   check(fnt::check(file) == fnt::check(font_bytes, file.size()));
   std::fclose(null);

@@ -66,30 +66,40 @@ TEST_F(Glyphview, DrawsARecordMostSignificantBitLeft) {
   EXPECT_EQ(view(), (kit::Outcome{.out = "0\n" + diagonal_rows, .status = 0}));
 }
 
-// Each record is labelled with its listed byte, printable ASCII as itself,
-// any other byte as 0xNN, and its code; a record past the list with its
-// number.
+// Each record is labelled with its listed byte's character in the code page
+// (CP1252 unless --codepage names another), as the terminal's character set
+// writes it, and its code in hexadecimal; a byte of no character the
+// terminal shows, with 0xNN and its code in decimal; a record past the list
+// with its number.
 TEST_F(Glyphview, LabelsWithTheListedBytesWhereThereIsAList) {
   std::string full_list;
   for (int n = 0; n < 257; ++n) full_list += static_cast<char>(n % 256);
+  const std::string ascii = "LC_ALL=C", utf8 = "LC_ALL=C.UTF-8";
   struct Case {
     const char* what;
     std::string list;
     std::size_t record;
     std::string label;
+    std::string locale;
+    std::vector<std::string> args = {};
   };
   const Case cases[] = {
-      {"a letter", "A", 0, "A 65"},
-      {"the first printable", "!", 0, "! 33"},
-      {"the last printable", "~", 0, "~ 126"},
-      {"the space", " ", 0, "0x20 32"},
-      {"DEL", "\x7F", 0, "0x7F 127"},
-      {"a line feed", "\n", 0, "0x0A 10"},
-      {"a high byte", "\xE9", 0, "0xE9 233"},
-      {"past the list", "A", 1, "1"},
-      {"the 256th listed byte", full_list, 255, "0xFF 255"},
+      {"a letter", "A", 0, "A 0x41", ascii},
+      {"the first printable", "!", 0, "! 0x21", ascii},
+      {"the last printable", "~", 0, "~ 0x7E", ascii},
+      {"the space", " ", 0, "0x20 32", utf8},
+      {"DEL", "\x7F", 0, "0x7F 127", utf8},
+      {"a line feed", "\n", 0, "0x0A 10", utf8},
+      {"a letter of CP1252 in UTF-8", "\xE9", 0, "\u00e9 0xE9", utf8},
+      {"a letter of CP1252 in ASCII", "\xE9", 0, "0xE9 233", ascii},
+      {"a sign of CP1252 in UTF-8", "\x80", 0, "\u20ac 0x80", utf8},
+      {"a byte CP1252 leaves undefined", "\x81", 0, "0x81 129", utf8},
+      {"the no-break space", "\xA0", 0, "0xA0 160", utf8},
+      {"a letter of CP1251", "\xE9", 0, "\u0439 0xE9", utf8, {"--codepage", "CP1251"}},
+      {"past the list", "A", 1, "1", utf8},
+      {"the 256th listed byte", full_list, 255, "\u00ff 0xFF", utf8},
       // glyphpick lists 256 bytes at most: a longer list labels nothing more.
-      {"past 256 bytes of a longer list", full_list, 256, "256"},
+      {"past 256 bytes of a longer list", full_list, 256, "256", utf8},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -97,18 +107,98 @@ TEST_F(Glyphview, LabelsWithTheListedBytesWhereThereIsAList) {
     std::string file;
     for (std::size_t n = 0; n <= test.record; ++n) file += diagonal;
     dir.write("vexol.fon", file);
-    const kit::Outcome outcome = view();
+    const kit::Outcome outcome = kit::run(
+        {.program = GLYPHVIEW, .args = test.args, .environment = {test.locale}}, dir.path());
     EXPECT_EQ(outcome.status, 0);
     // The label line of the record's row of glyphs: 13 lines and a blank
-    // one each; its field of 8 columns, with a gap of 2.
+    // one each.
     std::size_t at = 0;
     for (std::size_t line = 0; line < test.record / 8 * 14; ++line)
       at = outcome.out.find('\n', at) + 1;
     const std::string line = outcome.out.substr(at, outcome.out.find('\n', at) - at);
-    std::string field = line.substr(std::min(line.size(), test.record % 8 * 10), 8);
-    field.erase(field.find_last_not_of(' ') + 1);
-    EXPECT_EQ(field, test.label) << line;
+    // Its labels, apart by two blanks or more.
+    std::vector<std::string> labels(1);
+    for (std::size_t n = 0; n < line.size(); ++n) {
+      const bool gap = line[n] == ' ' && ((n + 1 < line.size() && line[n + 1] == ' ') ||
+                                          (n > 0 && line[n - 1] == ' '));
+      if (!gap)
+        labels.back() += line[n];
+      else if (!labels.back().empty())
+        labels.emplace_back();
+    }
+    EXPECT_EQ(labels.at(test.record % 8), test.label) << line;
   }
+}
+
+// The records of a glyph file are labelled from the vfon.txt beside it, and
+// a list written in UTF-8 is said to be one, with the iconv line that
+// writes it in the code page.
+TEST_F(Glyphview, LabelsFromTheListBesideTheGlyphFile) {
+  std::filesystem::create_directory(dir / "sub");
+  dir.write("vfon.txt", "Z");
+  dir.write("sub/vfon.txt", "A");
+  dir.write("sub/vexol.fon", diagonal + diagonal);
+  EXPECT_EQ(view({"sub/vexol.fon"}),
+            (kit::Outcome{.out = "A 0x41    1\n" + diagonal_text(12, 12),
+                          .err = "sub/vexol.fon: record 1 is left from an earlier, longer run "
+                                 "(sub/vfon.txt lists 1 bytes)\n",
+                          .status = 0}));
+  dir.write("sub/vfon.txt", "\xC3\xA9");
+  EXPECT_EQ(
+      kit::run({.program = GLYPHVIEW, .args = {"sub/vexol.fon"}, .environment = {"LC_ALL=C.UTF-8"}},
+               dir.path()),
+      (kit::Outcome{.out = "\u00c3 0xC3    \u00a9 0xA9\n" + diagonal_text(12, 12),
+                    .err = "sub/vfon.txt is UTF-8 text, where \u00e9 takes 2 bytes and so 2 "
+                           "records; iconv -f UTF-8 -t CP1252 sub/vfon.txt > sub/vfon.txt.new && "
+                           "mv sub/vfon.txt.new sub/vfon.txt writes it in CP1252\n",
+                    .status = 0}));
+}
+
+// --line shows the records as the device shows the text of the list: side
+// by side, a line feed starting a new line, wrapped at --width glyphs; cut
+// from a font where one is shown, as glyphpick would cut them.
+TEST_F(Glyphview, ShowsTheListedTextAsTheDeviceWill) {
+  const std::string list = "AB\nC";
+  const std::array<std::uint8_t, 4> patterns = {0xF0, 0x0F, 0xFF, 0x81};
+  std::string records;
+  for (const std::uint8_t pattern : patterns)
+    records += std::string(12, static_cast<char>(pattern));
+  dir.write("vfon.txt", list);
+  dir.write("vexol.fon", records);
+  fnt::Cells cells{};
+  for (int n = 0; n < 4; ++n)
+    for (int row = 2; row <= 10; ++row) cells[list[n] - 32][row] = patterns[n];
+  const std::vector<std::uint8_t> font =
+      fnt::write(cells, {.face = "Lines", .codepage = "CP1252", .ascent = 9});
+  dir.write("font.fnt", std::string(font.begin(), font.end()));
+  const auto rows = [](const std::string& row) {
+    std::string text;
+    for (int n = 0; n < 12; ++n) text += row + "\n";
+    return text;
+  };
+  const std::string a = rows("####"), b = rows("    ####"), c = rows("#      #");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {"a line feed starts a line", {"--line"}, rows("####        ####") + "\n" + c},
+      {"lines wrap", {"--line", "--width", "1"}, a + "\n" + b + "\n" + c},
+      {"cut from a font", {"--line", "font.fnt"}, rows("####        ####") + "\n" + c},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(view(test.args), (kit::Outcome{.out = test.out, .status = 0}));
+  }
+  // An empty list has no line feed: one line, of every record.
+  dir.write("vfon.txt", "");
+  EXPECT_EQ(view({"--line"}),
+            (kit::Outcome{.out = rows("####        #############      #"), .status = 0}));
+  std::filesystem::remove(dir / "vfon.txt");
+  EXPECT_EQ(view({"--line", "font.fnt"}),
+            (kit::Outcome{.err = "font.fnt: --line shows the text of vfon.txt as its records, and "
+                                 "there is none\n",
+                          .status = 1}));
 }
 
 TEST_F(Glyphview, PutsEightGlyphsInARowAndBlankLinesBetweenRows) {
@@ -166,7 +256,8 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
   };
   std::filesystem::create_directory(dir / "folder");
   dir.write("empty", "");
-  const std::string usage = "Usage: glyphview [--png FILE] [--scale N] [file]\n";
+  const std::string usage =
+      "Usage: glyphview [--png FILE] [--scale N] [--codepage NAME] [--line [--width N]] [file]\n";
   const Case cases[] = {
       {"missing",
        {},
@@ -204,6 +295,19 @@ TEST_F(Glyphview, FailuresAndTheEmptyFile) {
       {"scale not a number",
        {"--scale", "4x"},
        {.err = "--scale takes a whole number from 1 to 64, not 4x\n", .status = 1}},
+      {"width 0",
+       {"--line", "--width", "0"},
+       {.err = "--width takes a whole number from 1 to 256, not 0\n", .status = 1}},
+      {"width past a list's length",
+       {"--width=257"},
+       {.err = "--width takes a whole number from 1 to 256, not 257\n", .status = 1}},
+      {"an unknown code page",
+       {"--codepage", "NO-SUCH-PAGE"},
+       {.err = "Unknown code page NO-SUCH-PAGE\n", .status = 1}},
+      {"a code page of more than a byte",
+       {"--codepage", "UTF-16"},
+       {.err = "UTF-16 is not a one-byte code page (iconv -l lists the code pages)\n",
+        .status = 1}},
       {"empty", {"empty"}, {.status = 0}},
       // Names and values are shown on one line, without what a terminal acts
       // on, and a value is quoted 60 bytes at most.
@@ -230,7 +334,8 @@ TEST_F(Glyphview, HelpOnStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: glyphview [OPTION]... [file]\n")) << help.out;
-  for (const char* option : {"--png FILE", "--scale N", "--help", "--version"})
+  for (const char* option :
+       {"--png FILE", "--scale N", "--codepage NAME", "--line", "--width N", "--help", "--version"})
     EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option;
   EXPECT_NE(help.out.find("\nExample: "), std::string::npos) << help.out;
   EXPECT_EQ(view({"--he"}), help) << "an abbreviation";
@@ -580,6 +685,36 @@ std::optional<Picture> read_png(const std::filesystem::path& path) {
   Picture picture{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
   if (!png_image_finish_read(&image, nullptr, picture.grey.data(), 0, nullptr)) return std::nullopt;
   return picture;
+}
+
+// --line draws the same lines as a picture: each pixel of the text a
+// square of --scale pixels, the blank row between lines of glyphs paper.
+TEST_F(Glyphview, DrawsTheListedTextAsAPicture) {
+  dir.write("vfon.txt", "AB\nCA");
+  std::string records;
+  for (const char pattern : {'\xF0', '\x0F', '\xFF', '\x81', '\x3C'})
+    records += std::string(12, pattern);
+  dir.write("vexol.fon", records);
+  const kit::Outcome text = view({"--line"});
+  ASSERT_EQ(text.status, 0);
+  std::vector<std::string> grid;
+  for (std::size_t at = 0; at < text.out.size(); at = text.out.find('\n', at) + 1)
+    grid.push_back(text.out.substr(at, text.out.find('\n', at) - at));
+  ASSERT_EQ(grid.size(), 25u);
+  for (const int scale : {1, 3}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(view({"--line", "--png", "line.png", "--scale", std::to_string(scale)}).status, 0);
+    const std::optional<Picture> picture = read_png(dir / "line.png");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 16u * scale);
+    ASSERT_EQ(picture->height, 25u * scale);
+    for (std::size_t y = 0; y < picture->height; ++y)
+      for (std::size_t x = 0; x < picture->width; ++x) {
+        const std::string& row = grid[y / scale];
+        const bool ink = x / scale < row.size() && row[x / scale] == '#';
+        ASSERT_EQ(picture->at(x, y), ink ? 0 : 255) << x << ", " << y;
+      }
+  }
 }
 
 // The glyphs of a text sheet, each twelve rows of "#" and ".".

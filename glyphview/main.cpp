@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,13 @@
 #include "formats.h"
 #include "glyph_file.h"
 #include "io.h"
+#include "line.h"
 #include "options.h"
 #include "picture.h"
 #include "sheet.h"
 #include "text.h"
 #include "utf8.h"
+#include "writing.h"
 #ifdef KIT_PNG
 #include "png_file.h"
 #endif
@@ -60,27 +63,44 @@ void hold_standard_descriptors() {
 
 constexpr char standard_output_failure[] = "Failed to write standard output";
 
-constexpr char usage[] = "Usage: glyphview [--png FILE] [--scale N] [file]";
+constexpr char usage[] =
+    "Usage: glyphview [--png FILE] [--scale N] [--codepage NAME] [--line [--width N]] [file]";
 
 constexpr char help[] =
     "Usage: glyphview [OPTION]... [file]\n"
     "Draws the 12-byte glyph records of vexol.fon, or of the glyph file named, as pixels:\n"
-    "'#' set, '.' clear, each under its byte from vfon.txt or its number. Given an FNT\n"
-    "font, or a font's name as glyphpick takes it, draws the records glyphpick would cut\n"
-    "from it for codes 32 to 255. A file of - is standard input.\n"
+    "'#' set, '.' clear, each under its character from the vfon.txt beside the file and\n"
+    "its code (E 0x45), or its number. Given an FNT font, or a font's name as glyphpick\n"
+    "takes it, draws the records glyphpick would cut from it for codes 32 to 255. A file\n"
+    "of - is standard input.\n"
     "\n"
-    "  --png FILE  draw a PNG picture into FILE (- for standard output) instead\n"
-    "  --scale N   make each glyph pixel N x N picture pixels, 1 to 64 (default 4)\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
+    "  --png FILE       draw a PNG picture into FILE (- for standard output) instead\n"
+    "  --scale N        make each glyph pixel N x N picture pixels, 1 to 64 (default 4)\n"
+    "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
+    "  --line           show the text of vfon.txt as the device will: its records side\n"
+    "                   by side in lines, cut from the font where a font is given\n"
+    "  --width N        wrap the lines of --line at N glyphs, 1 to 256 (default 10)\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
     "\n"
     "Example: fontprep font.bdf serif && glyphview --png serif.png serif.fnt\n";
 
-enum Option { png_option = 1, scale_option, help_option, version_option };
+enum Option {
+  png_option = 1,
+  scale_option,
+  codepage_option,
+  line_option,
+  width_option,
+  help_option,
+  version_option
+};
 
 constexpr option options_table[] = {
     {"png", required_argument, nullptr, png_option},
     {"scale", required_argument, nullptr, scale_option},
+    {"codepage", required_argument, nullptr, codepage_option},
+    {"line", no_argument, nullptr, line_option},
+    {"width", required_argument, nullptr, width_option},
     {"help", no_argument, nullptr, help_option},
     {"version", no_argument, nullptr, version_option},
     {nullptr, 0, nullptr, 0},
@@ -94,14 +114,13 @@ int print(const char* text) {
 
 [[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage); }
 
-int scale_of(const char* text) {
-  const std::optional<int> scale = util::whole_number(text, 1, picture::largest_scale);
-  if (!scale) {
-    std::fprintf(stderr, "--scale takes a whole number from 1 to %d, not %s\n",
-                 picture::largest_scale, util::excerpt(text).c_str());
-    std::exit(1);
-  }
-  return *scale;
+// The value of `option`, a whole number from 1 to `high`.
+int number_of(const char* text, const char* option, int high) {
+  const std::optional<int> number = util::whole_number(text, 1, high);
+  if (!number)
+    fail(std::string(option) + " takes a whole number from 1 to " + std::to_string(high) +
+         ", not " + util::excerpt(text));
+  return *number;
 }
 
 // Whether a file of `size` bytes that starts with `head` is an FNT 2.0 or
@@ -249,21 +268,22 @@ struct Painter {
   }
 };
 
-// Draws the sheet as a PNG picture into `path` as util::Output writes it;
-// "-" is standard output.
-void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std::string& path,
-                  const char* name) {
-  const picture::Geometry geometry(sheet.kind(), cells, scale);
-  if (geometry.height > picture::tallest) {
+// Writes a picture of `width` x `height` pixels whose rows `make_row`
+// paints into `path` as util::Output writes it; "-" is standard output.
+// `sheet`, where given, is read as the rows are painted: a read that fails
+// leaves no picture.
+void write_picture(std::uint64_t width, std::uint64_t height, png_file::RowMaker make_row,
+                   void* context, const std::string& path, const char* name,
+                   const sheet::Sheet* sheet) {
+  if (height > picture::tallest) {
     std::fprintf(stderr,
                  "%s: the picture would be %llu pixels high, more than %llu (a smaller "
                  "--scale helps)\n",
-                 name, static_cast<unsigned long long>(geometry.height),
+                 name, static_cast<unsigned long long>(height),
                  static_cast<unsigned long long>(picture::tallest));
     std::exit(1);
   }
-  std::vector<std::uint8_t> row(geometry.width);
-  Painter painter{geometry, sheet};
+  std::vector<std::uint8_t> row(width);
   const bool to_standard_output = path == "-";
   // Standard output fails as it does for every program of the kit.
   const auto failed = [&](const std::string& reason) {
@@ -273,16 +293,67 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
   };
   util::Output out = to_standard_output ? util::Output() : util::Output(path);
   if (out.error() != 0) failed(std::strerror(out.error()));
-  const char* failure = png_file::write(out, static_cast<std::uint32_t>(geometry.width),
-                                        static_cast<std::uint32_t>(geometry.height), Painter::row,
-                                        &painter, row.data());
-  if (sheet.read_failed() || failure != nullptr) out.discard();
-  if (sheet.read_failed())
-    fail("Failed to read glyph file " + std::string(name), sheet.read_error());
+  const char* failure =
+      png_file::write(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                      make_row, context, row.data());
+  const bool read_failed = sheet != nullptr && sheet->read_failed();
+  if (read_failed || failure != nullptr) out.discard();
+  if (read_failed) fail("Failed to read glyph file " + std::string(name), sheet->read_error());
   if (failure != nullptr) failed(failure);
   if (const int error = out.finish(); error != 0) failed(std::strerror(error));
 }
+
+// Draws the sheet as a PNG picture into `path`.
+void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std::string& path,
+                  const char* name) {
+  const picture::Geometry geometry(sheet.kind(), cells, scale);
+  Painter painter{geometry, sheet};
+  write_picture(geometry.width, geometry.height, Painter::row, &painter, path, name, &sheet);
+}
+
 #endif
+
+// The records of a glyph file, read whole; a read that fails ends the run.
+std::vector<sheet::Rows> read_records(sheet::Sheet& sheet, const char* name) {
+  std::vector<sheet::Rows> records;
+  std::array<sheet::Cell, 64> cells;
+  for (std::size_t count; (count = sheet.next(cells)) > 0;)
+    for (std::size_t n = 0; n < count; ++n) records.push_back(cells[n].rows);
+  if (sheet.read_failed())
+    fail("Failed to read glyph file " + std::string(name), sheet.read_error());
+  return records;
+}
+
+// The records glyphpick would cut from the font for the bytes of `list`.
+std::vector<sheet::Rows> cut_records(std::span<const std::uint8_t> font,
+                                     std::span<const std::uint8_t> list) {
+  const fnt::RecordCutter cutter(font);
+  std::vector<sheet::Rows> records;
+  for (const std::uint8_t byte : list) records.push_back(cutter.record(byte));
+  return records;
+}
+
+// Shows `records` as the device shows the text of `list`: as text, or as a
+// picture into `png_path` where one is named.
+void show_line(const std::vector<sheet::Rows>& records, std::span<const std::uint8_t> list,
+               std::size_t width, const char* png_path, [[maybe_unused]] int scale,
+               [[maybe_unused]] const char* name) {
+  const line::Lines lines = line::lay_out(records, list, width);
+  if (png_path == nullptr) {
+    if (!line::draw(lines, stdout) || std::fflush(stdout) != 0 || std::ferror(stdout))
+      fail(standard_output_failure);
+    return;
+  }
+#ifdef KIT_PNG
+  const line::Picture picture(lines, scale);
+  const png_file::RowMaker paint = [](void* context, std::uint32_t y, std::uint8_t* pixels) {
+    const line::Picture& picture = *static_cast<const line::Picture*>(context);
+    picture.paint_row(y, std::span(pixels, picture.width));
+  };
+  write_picture(picture.width, picture.height, paint, const_cast<line::Picture*>(&picture),
+                png_path, name, nullptr);
+#endif
+}
 
 }  // namespace
 
@@ -292,6 +363,9 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   const char* png_path = nullptr;
   [[maybe_unused]] int scale = 4;
+  std::string codepage = "CP1252";
+  bool as_line = false;
+  std::size_t width = line::default_width;
   opterr = 0;  // the failures are said here, in one line each
   for (int option; (option = getopt_long(argc, argv, "", options_table, nullptr)) != -1;) {
     if (option == help_option) return print(help);
@@ -299,11 +373,21 @@ int main(int argc, char* argv[]) {
     if (option == png_option)
       png_path = optarg;
     else if (option == scale_option)
-      scale = scale_of(optarg);
+      scale = number_of(optarg, "--scale", picture::largest_scale);
+    else if (option == codepage_option)
+      codepage = optarg;
+    else if (option == line_option)
+      as_line = true;
+    else if (option == width_option)
+      width = static_cast<std::size_t>(number_of(optarg, "--width", line::widest));
     else
       usage_error(util::option_error(options_table, argc, argv));
   }
   if (argc - optind > 1) usage_error("glyphview takes one file at most");
+  const letters::OneByteCodepage found = letters::one_byte_codepage(codepage);
+  if (!found.page) fail(found.refusal);
+  const letters::Written written =
+      letters::written_in(found.page->characters, letters::terminal_charset());
 #ifndef KIT_PNG
   if (png_path != nullptr)
     fail(
@@ -343,9 +427,13 @@ int main(int argc, char* argv[]) {
   if (named)
     refuse_other_fonts(from_input ? input : head_of(file.get(), status, name), name, path.c_str());
 
+  // The list of the glyph file shown is the one beside it.
+  const std::string list_path =
+      from_input ? glyph_file::list_name
+                 : (std::filesystem::path(path).parent_path() / glyph_file::list_name).string();
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
-  const File list_file{std::fopen(glyph_file::list_name, "rb")};
+  const File list_file{std::fopen(list_path.c_str(), "rb")};
   if (list_file)
     list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list_file.get());
   const auto list = std::span(list_buffer).first(list_length);
@@ -356,7 +444,21 @@ int main(int argc, char* argv[]) {
   else if (is_font(input, input.size()))
     font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
   if (font) warn_of_problems(name, *font, static_cast<std::uint64_t>(status.st_size));
-  sheet::Sheet sheet = font ? sheet::Sheet(*font) : sheet::Sheet(file.get(), list);
+  sheet::Sheet sheet =
+      font ? sheet::Sheet(*font, written) : sheet::Sheet(file.get(), list, written);
+  // A list in UTF-8 labels each letter beyond ASCII twice, a byte at a time.
+  const std::optional<std::string> utf8 = (!font || as_line) && list_file
+                                              ? letters::utf8_list(list, list_path, codepage)
+                                              : std::nullopt;
+  if (as_line) {
+    if (font && !list_file)
+      fail(std::string(name) + ": --line shows the text of " + util::shown_name(list_path) +
+           " as its records, and there is none");
+    show_line(font ? cut_records(*font, list) : read_records(sheet, name), list, width, png_path,
+              scale, name);
+    if (utf8) std::fprintf(stderr, "%s\n", utf8->c_str());
+    return 0;
+  }
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
@@ -384,15 +486,17 @@ int main(int argc, char* argv[]) {
     if (sheet.drawn() == list.size() + 1)
       std::fprintf(stderr,
                    "%s: record %zu is left from an earlier, longer run (%s lists %zu bytes)\n",
-                   name, list.size(), glyph_file::list_name, list.size());
+                   name, list.size(), util::shown_name(list_path).c_str(), list.size());
     else
       std::fprintf(stderr,
                    "%s: records %zu to %zu are left from an earlier, longer run (%s lists %zu "
                    "bytes)\n",
-                   name, list.size(), sheet.drawn() - 1, glyph_file::list_name, list.size());
+                   name, list.size(), sheet.drawn() - 1, util::shown_name(list_path).c_str(),
+                   list.size());
   }
   if (sheet.partial() != 0)
     std::fprintf(stderr, "%s: the last record has only %zu of its 12 bytes\n", name,
                  sheet.partial());
+  if (utf8) std::fprintf(stderr, "%s\n", utf8->c_str());
   return 0;
 }

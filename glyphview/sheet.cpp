@@ -9,17 +9,26 @@
 namespace sheet {
 namespace {
 
-// "A 65", "0x20 32": a byte as a person reads it, and its code.
-void label_byte(Cell& cell, std::uint8_t byte) {
-  std::snprintf(cell.label.data(), cell.label.size(), "%s %d", util::byte_label(byte).text.data(),
-                byte);
+// "É 0xC9", "0x20 32": a byte as a person reads it, and its code.
+void label_byte(Cell& cell, std::uint8_t byte, const letters::Written& written) {
+  const std::string& character = written[byte];
+  const int length = character.empty()
+                         ? std::snprintf(cell.label.data(), cell.label.size(), "%s %d",
+                                         util::byte_label(byte).text.data(), byte)
+                         : std::snprintf(cell.label.data(), cell.label.size(), "%s 0x%02X",
+                                         character.c_str(), byte);
+  // A character is one column, however many bytes the terminal writes it in.
+  cell.label_columns =
+      static_cast<std::size_t>(length) - (character.empty() ? 0 : character.size() - 1);
 }
 
 }  // namespace
 
-Sheet::Sheet(std::FILE* file, Bytes list) : kind_(Kind::glyph_file), file_(file), list_(list) {}
+Sheet::Sheet(std::FILE* file, Bytes list, const letters::Written& written)
+    : kind_(Kind::glyph_file), file_(file), list_(list), written_(&written) {}
 
-Sheet::Sheet(Bytes font) : kind_(Kind::font), font_(font) {}
+Sheet::Sheet(Bytes font, const letters::Written& written)
+    : kind_(Kind::font), font_(font), written_(&written) {}
 
 std::size_t Sheet::next(std::span<Cell> cells) {
   if (read_error_ != 0) return 0;
@@ -31,7 +40,7 @@ std::size_t Sheet::next(std::span<Cell> cells) {
       const auto code = static_cast<std::uint8_t>(fnt::first_code + drawn_);
       cell.rows = font.record(code);
       cell.filled = glyph_file::record_size;
-      label_byte(cell, code);
+      label_byte(cell, code, *written_);
     }
     return count;
   }
@@ -49,9 +58,10 @@ std::size_t Sheet::next(std::span<Cell> cells) {
     cell.rows = {};
     std::memcpy(cell.rows.data(), bytes.data() + at, cell.filled);
     if (drawn_ < list_.size())
-      label_byte(cell, list_[drawn_]);
+      label_byte(cell, list_[drawn_], *written_);
     else
-      std::snprintf(cell.label.data(), cell.label.size(), "%zu", drawn_);
+      cell.label_columns = static_cast<std::size_t>(
+          std::snprintf(cell.label.data(), cell.label.size(), "%zu", drawn_));
   }
   if (got > 0) partial_ = got % glyph_file::record_size;
   return count;

@@ -1,7 +1,9 @@
 // The sheet glyphview draws, worked out once for every way of drawing it:
 // the glyph records of a glyph file, each under its listed byte or its
 // number, or the records glyphpick would cut from a font for codes 32 to
-// 255, each under its code.
+// 255, each under its code; a byte labelled with its character, as the
+// terminal writes it, and its code in hexadecimal, or where the terminal
+// cannot show the character, its code in hexadecimal and decimal.
 #ifndef GLYPHVIEW_SHEET_H
 #define GLYPHVIEW_SHEET_H
 
@@ -13,6 +15,7 @@
 
 #include "fnt_layout.h"
 #include "glyph_file.h"
+#include "writing.h"
 
 namespace sheet {
 
@@ -24,7 +27,8 @@ using Rows = std::array<std::uint8_t, glyph_file::record_size>;
 struct Cell {
   Rows rows{};                   // one byte a row, most significant bit leftmost
   std::size_t filled;            // rows the file holds, the others blank
-  std::array<char, 24> label{};  // "A 65", "0xE9 233", "17"; NUL-terminated
+  std::array<char, 24> label{};  // "É 0xC9", "0x81 129", "17"; NUL-terminated
+  std::size_t label_columns;     // the label's width on a terminal
 };
 
 enum class Kind {
@@ -36,12 +40,13 @@ enum class Kind {
 class Sheet {
  public:
   // The records of a glyph file, read from `file` as they are asked for;
-  // record n within `list` is labelled with its listed byte and code, any
-  // other with its number.
-  Sheet(std::FILE* file, Bytes list);
+  // record n within `list` is labelled with its listed byte, any other
+  // with its number.
+  Sheet(std::FILE* file, Bytes list, const letters::Written& written);
   // The records glyphpick cuts for codes 32 to 255 from the font in
-  // `font`, the bytes read from the start of its file.
-  explicit Sheet(Bytes font);
+  // `font`, the bytes read from the start of its file, labelled with their
+  // codes.
+  Sheet(Bytes font, const letters::Written& written);
 
   Kind kind() const { return kind_; }
   // Fills `cells` with the next cells; fewer at the end, none after it or
@@ -60,6 +65,7 @@ class Sheet {
   std::FILE* file_ = nullptr;
   Bytes list_;
   Bytes font_;
+  const letters::Written* written_;
   std::size_t drawn_ = 0;
   int read_error_ = 0;
   std::size_t partial_ = 0;

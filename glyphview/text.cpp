@@ -1,7 +1,10 @@
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "bytes.h"
 
@@ -10,32 +13,40 @@ namespace {
 
 constexpr std::size_t cell_width = 8;
 constexpr std::size_t gap = 2;
-constexpr std::size_t line_capacity = glyphs_per_row * (cell_width + gap) + 1;
 
-// Collects one output line; the blanks at its end are dropped.
+// Collects one output line, its pieces put in order, each at the column of
+// its glyph.
 class Line {
  public:
-  Line() { text_.fill(' '); }
-  void put(std::size_t glyph, const char* text, std::size_t length) {
-    std::memcpy(&text_[glyph * (cell_width + gap)], text, length);
+  // Puts `text`, `columns` wide on a terminal, at glyph `glyph`'s place.
+  void put(std::size_t glyph, std::string_view text, std::size_t columns) {
+    const std::size_t at = glyph * (cell_width + gap);
+    if (at > columns_) text_.append(at - columns_, ' ');
+    text_ += text;
+    columns_ = std::max(at, columns_) + columns;
   }
   void write(std::FILE* out) {
-    std::size_t length = text_.size() - 1;
-    while (length > 0 && text_[length - 1] == ' ') --length;
-    text_[length] = '\n';
-    std::fwrite(text_.data(), 1, length + 1, out);
-    text_.fill(' ');
+    text_ += '\n';
+    std::fwrite(text_.data(), 1, text_.size(), out);
+    text_.clear();
+    columns_ = 0;
   }
 
  private:
-  std::array<char, line_capacity> text_;
+  std::string text_;
+  std::size_t columns_ = 0;
 };
 
 void draw_row(std::FILE* out, std::span<const sheet::Cell> cells) {
   Line line;
   for (std::size_t glyph = 0; glyph < cells.size(); ++glyph) {
-    const char* label = cells[glyph].label.data();
-    line.put(glyph, label, std::min(std::strlen(label), cell_width));
+    const sheet::Cell& cell = cells[glyph];
+    // A number wider than the cell is cut to it.
+    const std::size_t columns = std::min(cell.label_columns, cell_width);
+    line.put(glyph,
+             std::string_view(cell.label.data(),
+                              std::strlen(cell.label.data()) - (cell.label_columns - columns)),
+             columns);
   }
   line.write(out);
   for (std::size_t row = 0; row < glyph_file::record_size; ++row) {
@@ -44,7 +55,7 @@ void draw_row(std::FILE* out, std::span<const sheet::Cell> cells) {
       char pixels[cell_width];
       for (std::size_t x = 0; x < cell_width; ++x)
         pixels[x] = util::ink(std::span(&cells[glyph].rows[row], 1), x) ? '#' : '.';
-      line.put(glyph, pixels, cell_width);
+      line.put(glyph, std::string_view(pixels, cell_width), cell_width);
     }
     line.write(out);
   }

@@ -123,4 +123,15 @@ Fnt parse_drawing(std::string_view drawing) {
   return font;
 }
 
+fnt::Cells cells_of(const std::vector<DrawnCell>& glyphs) {
+  fnt::Cells cells{};
+  for (const DrawnCell& glyph : glyphs)
+    for (std::size_t y = 0; y < glyph.rows.size(); ++y)
+      for (std::size_t x = 0; x < glyph.rows[y].size(); ++x)
+        if (glyph.rows[y][x] == '#')
+          cells[glyph.code - fnt::first_code][glyph.top + y] |=
+              static_cast<std::uint8_t>(0x80 >> x);
+  return cells;
+}
+
 }  // namespace kit

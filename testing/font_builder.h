@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fnt.h"
+
 namespace kit {
 
 // A font of glyphs at most 8 pixels wide, so one byte a row, most significant
@@ -34,6 +36,16 @@ std::string build(const Fnt& font);
 // any other line is a comment. Codes not drawn between the lowest and the
 // highest drawn are blank. Throws std::runtime_error on a malformed drawing.
 Fnt parse_drawing(std::string_view drawing);
+
+// A glyph of a font of fontprep's kind drawn in # and ., its rows from
+// cell row `top` down, and the cells of codes 32 to 255 such glyphs make,
+// blank where none is drawn.
+struct DrawnCell {
+  int code;
+  int top;
+  std::vector<std::string> rows;
+};
+fnt::Cells cells_of(const std::vector<DrawnCell>& glyphs);
 
 }  // namespace kit
 

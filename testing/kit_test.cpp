@@ -47,7 +47,7 @@ const std::vector<Program> programs = {
      GLYPHVIEW,
      {"glyphs"},
      "",
-     {.out = "A 65      Z 90\n"
+     {.out = "A 0x41    Z 0x5A\n"
              ".#....##  .#.###..\n"
              ".#...#..  .#.###.#\n"
              ".#...#.#  .#.####.\n"
@@ -100,12 +100,14 @@ const std::vector<Program> programs = {
 };
 
 // A folder with every program's input: the list, the font, a glyph file
-// named "glyphs", the name list and a font fontprep finds ready.
+// named "glyphs", the name list and a font fontprep finds ready, for the
+// list too: its A and Z are inked, each its own.
 void prepare(const kit::Scratch& dir) {
   dir.write("vfon.txt", "AZ");
   dir.write("font.fnt", font);
   fnt::Cells inked{};
-  inked[0][2] = 0x80;
+  inked['A' - fnt::first_code][2] = 0x80;
+  inked['Z' - fnt::first_code][3] = 0x80;
   const std::vector<std::uint8_t> ready =
       fnt::write(inked, {.face = "Dot", .codepage = "CP1252", .ascent = 9});
   dir.write("ready.fnt", std::string(ready.begin(), ready.end()));

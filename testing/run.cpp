@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -63,8 +64,8 @@ struct Pipe {
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const Command& command, const std::filesystem::path& folder,
-                             const char* program, std::vector<char*>& argv, Pipe& in, Pipe& out,
-                             Pipe& err) {
+                             const char* program, std::vector<char*>& argv,
+                             std::vector<char*>& environment, Pipe& in, Pipe& out, Pipe& err) {
   const int err_fd = err.write_end;
   int stdin_fd = in.read_end;
   if (command.stdin_path && (stdin_fd = open(command.stdin_path->c_str(), O_RDONLY)) < 0)
@@ -87,7 +88,7 @@ struct Pipe {
     die(err_fd, "become nobody");
   if (chdir(folder.c_str()) != 0) die(err_fd, "chdir");
   signal(SIGPIPE, SIG_DFL);
-  execvp(program, argv.data());
+  execvpe(program, argv.data(), environment.data());
   die(err_fd, "exec");
 }
 
@@ -240,6 +241,18 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const char* const executable = command.failing_read_path ? "strace" : program.c_str();
+  std::vector<std::string> variables = command.environment;
+  const auto set_here = [&](std::string_view variable) {
+    const std::string_view name = variable.substr(0, variable.find('=') + 1);
+    return std::ranges::any_of(variables,
+                               [&](const std::string& set) { return set.starts_with(name); });
+  };
+  if (!set_here("LC_ALL=")) variables.emplace_back("LC_ALL=C");
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (!set_here(*variable)) variables.emplace_back(*variable);
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
 
   Pipe in, out, err;
   // Closed before the child starts, so that its first write meets no reader
@@ -247,7 +260,7 @@ Outcome run(const Command& command, const std::filesystem::path& folder) {
   if (command.stdout_closed) out.close_read();
   const pid_t child = fork();
   if (child < 0) throw_errno("fork");
-  if (child == 0) exec_child(command, folder, executable, argv, in, out, err);
+  if (child == 0) exec_child(command, folder, executable, argv, environment, in, out, err);
   in.close_read();
   // Writes that would block must return, so that the output is read meanwhile.
   fcntl(in.write_end, F_SETFL, O_NONBLOCK);

@@ -46,6 +46,10 @@ struct Command {
   bool unprivileged = false;                     // run as nobody when the tests run as root
   std::vector<int> closed{};                     // standard descriptors the child starts without
   std::vector<std::pair<int, rlim_t>> limits{};  // resource limits of the child (RLIMIT_...)
+  // Variables set for the child ("LC_ALL=C.UTF-8"), over those of the
+  // tests' own environment. A child runs in the C locale unless LC_ALL is
+  // set here, so that what it writes of characters is the same anywhere.
+  std::vector<std::string> environment{};
   // Through strace: the nth call of each of these system calls that reads a
   // descriptor of this file fails with EIO, or instead returns what
   // `failing_with` says in strace's words ("retval=0": the end of the file),

@@ -2,10 +2,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
-namespace fontprep {
+namespace letters {
 
 std::optional<Codepage> codepage(const std::string& name) {
   const iconv_t converter = iconv_open("UTF-32LE", name.c_str());
@@ -39,4 +42,27 @@ std::optional<Codepage> codepage(const std::string& name) {
   return page;
 }
 
-}  // namespace fontprep
+Letters letters_and_digits(const CodepageTable& page) {
+  // Latin, Greek, Cyrillic, Hebrew, Arabic and Thai letters and digits.
+  constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 7> ranges = {{{0xC0, 0x24F},
+                                                                              {0x386, 0x3FF},
+                                                                              {0x400, 0x52F},
+                                                                              {0x5D0, 0x5EA},
+                                                                              {0x620, 0x64A},
+                                                                              {0x660, 0x669},
+                                                                              {0xE01, 0xE2E}}};
+  Letters letters{};
+  for (int code = fnt::first_code; code <= fnt::last_code; ++code) {
+    const std::optional<std::uint32_t> character = page[code];
+    if (!character) continue;
+    const std::uint32_t c = *character;
+    letters[code - fnt::first_code] =
+        c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0
+                 : c != 0xD7 && c != 0xF7 && std::ranges::any_of(ranges, [&](const auto& range) {
+                     return c >= range.first && c <= range.second;
+                   });
+  }
+  return letters;
+}
+
+}  // namespace letters

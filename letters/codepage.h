@@ -1,13 +1,16 @@
-// The characters of 8-bit code pages, as iconv knows them.
-#ifndef FONTPREP_CODEPAGE_H
-#define FONTPREP_CODEPAGE_H
+// The characters of 8-bit code pages, as iconv knows them, and which of them
+// are letters and digits.
+#ifndef LETTERS_CODEPAGE_H
+#define LETTERS_CODEPAGE_H
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace fontprep {
+#include "fnt.h"
+
+namespace letters {
 
 // The Unicode code point of each byte of a code page; nullopt where the code
 // page leaves the byte undefined.
@@ -24,6 +27,12 @@ struct Codepage {
 // name.
 std::optional<Codepage> codepage(const std::string& name);
 
-}  // namespace fontprep
+// Which codes from fnt::first_code to fnt::last_code (by code - first_code)
+// show a letter or a digit of the Latin, Greek, Cyrillic, Hebrew, Arabic or
+// Thai scripts.
+using Letters = std::array<bool, fnt::last_code - fnt::first_code + 1>;
+Letters letters_and_digits(const CodepageTable& page);
+
+}  // namespace letters
 
 #endif
