@@ -1093,7 +1093,9 @@ std::vector<std::string> notes(const Result& result) {
   if (!result.columns.empty())
     lines.push_back("Columns kept:" + numbers(result.columns, result.left) + " of 0 to " +
                     std::to_string(result.right - result.left) + ", in the glyphs wider than " +
-                    std::to_string(kept_columns) + ": " + few(result.wide));
+                    std::to_string(result.columns.size()) +
+                    (result.columns.size() < kept_columns ? ", to keep letters apart" : "") + ": " +
+                    few(result.wide));
   if (!result.moved.empty()) lines.push_back("Rows moved between those kept: " + few(result.moved));
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
   if (!result.marked.empty())
