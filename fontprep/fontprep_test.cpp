@@ -2,9 +2,11 @@
 // and end-to-end tests of the real program.
 #include "fontprep_test.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -1856,6 +1858,34 @@ TEST_F(Fontprep, ReplacesNoSourceAndNoFileOfAnotherKind) {
     others.erase(test.written);
     EXPECT_EQ(after, others);
   }
+  // Nor a file that cannot be read to tell its kind, nor a text written
+  // into through another process's descriptor of it.
+  kit::Scratch folder;
+  folder.write("src.bdf", source);
+  folder.write("locked.fnt", "a secret\n");
+  folder.write("notes.fnt", "a shopping list\n");
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(folder / "locked.fnt", std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::others_write);
+  EXPECT_EQ(
+      kit::run({.program = FONTPREP, .args = {"src.bdf", "locked"}, .unprivileged = true},
+               folder.path()),
+      (kit::Outcome{.err = "Failed to write locked.fnt: it cannot be read, to see that it is a "
+                           "font; remove it or name another\n",
+                    .status = 1}));
+  std::filesystem::permissions(folder / "locked.fnt", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(folder.read("locked.fnt"), "a secret\n");
+  const int notes = open((folder / "notes.fnt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(notes, 0);
+  std::filesystem::create_symlink(
+      "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(notes), folder / "fd.fnt");
+  EXPECT_EQ(kit::run({.program = FONTPREP, .args = {"src.bdf", "fd"}}, folder.path()),
+            (kit::Outcome{.err = "Failed to write fd.fnt: it is not an FNT font; remove it or "
+                                 "name another\n",
+                          .status = 1}));
+  close(notes);
+  EXPECT_EQ(folder.read("notes.fnt"), "a shopping list\n");
 }
 
 // An interrupt while NAME.fnt is written leaves the older font and no

@@ -159,6 +159,9 @@ void keep_other_files(const std::string& path, const std::string& source, bool a
   const std::string failure = "Failed to write " + shown(path) + ": it is ";
   if (found && status.st_dev == replaced->device && status.st_ino == replaced->inode)
     fail(failure + "the source font, which it would replace; name another");
+  if (!replaced->read)
+    fail("Failed to write " + shown(path) +
+         ": it cannot be read, to see that it is a font; remove it or name another");
   const std::optional<formats::Format> format = formats::recognise(replaced->start);
   const bool own_kind = as_yaff
                             ? format == formats::Format::yaff

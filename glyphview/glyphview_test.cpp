@@ -1106,40 +1106,74 @@ TEST_F(Glyphview, APictureReplacesNoFileOfAnotherKind) {
   dir.write("notes.txt", "a shopping list\n");
   dir.write("empty.png", "");
   dir.write("old.png", older_picture);
+  dir.write("vfon.txt", "A");
+  dir.write("locked.png", "no picture");
   std::filesystem::create_symlink("term.fnt", dir / "link.png");
+  // Another process's descriptor of the text, this test's.
+  const int text = open((dir / "notes.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(text, 0);
+  const std::string descriptor =
+      "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(text);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir / "locked.png", std::filesystem::perms::owner_write |
+                                                       std::filesystem::perms::others_write);
   const struct {
     const char* what;
-    std::vector<std::string> args;
+    kit::Command command;
     std::string err;  // "" where the picture is written
   } cases[] = {
       {"a font",
-       {"--png", "term.fnt"},
+       {.args = {"--png", "term.fnt"}},
        "Failed to write term.fnt: it is an FNT 2.0 font, not a PNG picture; remove it or name "
        "another\n"},
       {"a link to a font",
-       {"--png", "link.png"},
+       {.args = {"--png", "link.png"}},
        "Failed to write link.png: it is an FNT 2.0 font, not a PNG picture; remove it or name "
        "another\n"},
       {"a text",
-       {"--png", "notes.txt", "term.fnt"},
+       {.args = {"--png", "notes.txt", "term.fnt"}},
        "Failed to write notes.txt: it is not a PNG picture; remove it or name another\n"},
       {"a glyph file",
-       {"--png", "vexol.fon", "term.fnt"},
+       {.args = {"--png", "vexol.fon", "term.fnt"}},
        "Failed to write vexol.fon: it is not a PNG picture; remove it or name another\n"},
-      {"an empty file", {"--png", "empty.png"}, ""},
-      {"an earlier picture", {"--png", "old.png"}, ""},
+      {"a text, for a line of the list",
+       {.args = {"--line", "--png", "notes.txt", "term.fnt"}},
+       "Failed to write notes.txt: it is not a PNG picture; remove it or name another\n"},
+      {"the font shown, for a line of the list",
+       {.args = {"--line", "--png", "term.fnt", "term.fnt"}},
+       "Failed to write term.fnt: it is term.fnt, the file shown\n"},
+      {"the file on standard input",
+       {.args = {"--png", "old.png", "-"}, .stdin_path = (dir / "old.png").string()},
+       "Failed to write old.png: it is standard input, the file shown\n"},
+      {"a text, by another process's descriptor",
+       {.args = {"--png", descriptor, "term.fnt"}},
+       "Failed to write " + descriptor + ": it is not a PNG picture; remove it or name another\n"},
+      {"a file that cannot be read",
+       {.args = {"--png", "locked.png", "term.fnt"}, .unprivileged = true},
+       "Failed to write locked.png: it cannot be read, to see that it is a picture; remove it "
+       "or name another\n"},
+      {"an empty file", {.args = {"--png", "empty.png"}}, ""},
+      {"an earlier picture", {.args = {"--png", "old.png"}}, ""},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
-    const kit::Outcome outcome = view(test.args);
+    kit::Command command = test.command;
+    command.program = GLYPHVIEW;
+    command.argv0 = "glyphview";
+    const kit::Outcome outcome = kit::run(command, dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.err = test.err, .status = test.err.empty() ? 0 : 1}));
     EXPECT_EQ(dir.read("term.fnt"), font);
     EXPECT_EQ(dir.read("notes.txt"), "a shopping list\n");
+    EXPECT_EQ(dir.read("vfon.txt"), "A");
     EXPECT_EQ(dir.read("vexol.fon"), diagonal);
   }
+  close(text);
   EXPECT_TRUE(dir.read("empty.png")->starts_with("\x89PNG"));
   EXPECT_NE(dir.read("old.png"), older_picture);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+  std::filesystem::permissions(dir / "locked.png", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(dir.read("locked.png"), "no picture");
 }
 
 // A name of one of the run's open descriptors is written into, as standard

@@ -240,6 +240,9 @@ bool picture_is_shown_file(const char* path, const struct stat& shown) {
 void keep_what_is_no_picture(const char* path) {
   const std::optional<util::Replaced> replaced = util::replaced_file(path, format_head);
   if (!replaced || png_file::is_png(replaced->start)) return;
+  if (!replaced->read)
+    fail("Failed to write " + util::shown_name(path) +
+         ": it cannot be read, to see that it is a picture; remove it or name another");
   const std::optional<formats::Format> format = formats::recognise(replaced->start);
   fail("Failed to write " + util::shown_name(path) + ": it is " +
        (format ? std::string(formats::name(*format)) + ", not" : std::string("not")) +
@@ -450,6 +453,18 @@ int main(int argc, char* argv[]) {
   const std::optional<std::string> utf8 = (!font || as_line) && list_file
                                               ? letters::utf8_list(list, list_path, codepage)
                                               : std::nullopt;
+#ifdef KIT_PNG
+  if (png_path != nullptr) {
+    // Standard input read from a file shows that file.
+    struct stat shown = status;
+    if (from_input && (fstat(STDIN_FILENO, &shown) != 0 || !S_ISREG(shown.st_mode))) shown = {};
+    if (picture_is_shown_file(png_path, shown))
+      fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
+                                            : "Failed to write " + util::shown_name(png_path)) +
+           ": it is " + name + ", the file shown");
+    if (std::strcmp(png_path, "-") != 0) keep_what_is_no_picture(png_path);
+  }
+#endif
   if (as_line) {
     if (font && !list_file)
       fail(std::string(name) + ": --line shows the text of " + util::shown_name(list_path) +
@@ -462,11 +477,6 @@ int main(int argc, char* argv[]) {
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
-    if (!from_input && picture_is_shown_file(png_path, status))
-      fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
-                                            : "Failed to write " + util::shown_name(png_path)) +
-           ": it is " + name + ", the file shown");
-    if (std::strcmp(png_path, "-") != 0) keep_what_is_no_picture(png_path);
     if (!font && !S_ISREG(status.st_mode))
       fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =

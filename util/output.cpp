@@ -238,12 +238,21 @@ std::optional<Replaced> replaced_file(const std::string& path, std::size_t start
   std::optional<Descriptor> descriptor;
   struct stat status;
   // Only a regular file is opened: opening a device may do something.
-  if (path.empty() || follow_links(target, descriptor) != 0 || descriptor ||
-      stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+  if (path.empty() || follow_links(target, descriptor) != 0 ||
+      (descriptor && descriptor->process == getpid()))
     return std::nullopt;
-  const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  // Another process's descriptor is written as it stands: the file it
+  // leads to is what the output would write into.
+  if (descriptor) target = path;
+  if (stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+    return std::nullopt;
   Replaced replaced{status.st_dev, status.st_ino, std::vector<std::uint8_t>(start_size)};
+  const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    replaced.start.clear();
+    replaced.read = false;
+    return replaced;
+  }
   std::size_t got = 0;
   while (got < start_size) {
     const ssize_t part =

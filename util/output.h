@@ -51,15 +51,16 @@ class Output {
   int error_ = 0;
 };
 
-// The regular file, not empty, that an Output of `path` would replace, its
-// links followed: which file it is and its first bytes, up to `start_size`,
-// by which a program keeps a file of another kind from being replaced by
-// its output. nullopt where the output replaces nothing, or nothing that
-// can be read.
+// The regular file, not empty, that an Output of `path` would replace or
+// write into, its links followed: which file it is and its first bytes, up
+// to `start_size`, by which a program keeps a file of another kind from
+// being replaced by its output. nullopt where the output replaces nothing,
+// or writes into one of the run's own descriptors.
 struct Replaced {
   dev_t device;
   ino_t inode;
   std::vector<std::uint8_t> start;
+  bool read = true;  // false: the file cannot be read, to tell its kind
 };
 std::optional<Replaced> replaced_file(const std::string& path, std::size_t start_size);
 
