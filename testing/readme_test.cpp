@@ -1,7 +1,9 @@
 // The README's transcripts are what the programs print: each ```console
 // block is run, command by command, in a scratch copy of the example folder
 // with the kit's programs first on the PATH, and what each command prints,
-// standard error included, must be the lines under it.
+// standard error included, must be the lines under it. The blocks of one
+// section (from a heading to the next) run in the same folder, one after
+// another, so that a walk through steps may explain each between them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,25 +21,30 @@ struct Step {
 };
 
 struct Transcript {
-  int line;  // of the block's opening fence
+  int line;  // of the section's first block's opening fence
   std::vector<Step> steps;
 };
 
+// A transcript for each section that holds ```console blocks.
 std::vector<Transcript> transcripts(const std::string& readme) {
   std::vector<Transcript> found;
   std::istringstream lines(readme);
-  bool inside = false;
+  bool in_fence = false, in_console = false, new_section = true;
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
-    if (!inside && line == "```console") {
-      inside = true;
-      found.push_back({number, {}});
-    } else if (inside && line.starts_with("```")) {
-      inside = false;
-    } else if (inside && line.starts_with("$ ")) {
+    if (!in_fence && line.starts_with("#")) {
+      new_section = true;
+    } else if (!in_fence && line.starts_with("```")) {
+      in_fence = true;
+      in_console = line == "```console";
+      if (in_console && new_section) found.push_back({number, {}});
+      if (in_console) new_section = false;
+    } else if (in_fence && line.starts_with("```")) {
+      in_fence = in_console = false;
+    } else if (in_console && line.starts_with("$ ")) {
       found.back().steps.push_back({line.substr(2), ""});
-    } else if (inside && !found.back().steps.empty()) {
+    } else if (in_console && !found.back().steps.empty()) {
       found.back().steps.back().output += line + "\n";
     }
   }
