@@ -1086,13 +1086,13 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
 TEST_F(Glyphview, APictureCutShortLeavesNothing) {
   dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
   dir.write("old.png", older_picture);
+  // A folder no one but root may write in, whoever runs the tests.
   std::filesystem::create_directory(dir / "locked");
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all |
-                                                   std::filesystem::perms::others_read |
-                                                   std::filesystem::perms::others_exec);
-  std::filesystem::permissions(
-      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-      std::filesystem::perm_options::add);
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir / "locked", perms::owner_read | perms::owner_exec |
+                                                   perms::others_read | perms::others_exec);
+  std::filesystem::permissions(dir.path(), perms::others_read | perms::others_exec,
+                               std::filesystem::perm_options::add);
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW,
                 .args = {"--png", "locked/x.png", "font.fnt"},

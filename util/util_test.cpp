@@ -328,9 +328,11 @@ class Outputs : public ::testing::Test {
 // A regular file, or a name not taken, is replaced whole, keeping an
 // existing file's mode; a link is followed and the file it names replaced.
 TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
+  using std::filesystem::perms;
   const std::string written(bytes.begin(), bytes.end());
   dir.write("old", "an older, longer file");
-  std::filesystem::permissions(dir / "old", std::filesystem::perms::owner_read);
+  const perms old_mode = perms::owner_read | perms::owner_write | perms::others_read;
+  std::filesystem::permissions(dir / "old", old_mode);
   dir.write("target", "the link's file");
   std::filesystem::create_symlink("target", dir / "link");
   std::filesystem::create_directory(dir / "sub");
@@ -340,10 +342,9 @@ TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
   EXPECT_EQ(write("new").bytes, written);
   umask(mask);
   EXPECT_EQ(std::filesystem::status(dir / "new").permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   EXPECT_EQ(write("old").bytes, written);
-  EXPECT_EQ(std::filesystem::status(dir / "old").permissions(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::filesystem::status(dir / "old").permissions(), old_mode);
   EXPECT_EQ(write("link").type, std::filesystem::file_type::symlink);
   EXPECT_EQ(dir.read("target"), written);
   // A link to a name not taken makes that file, named from the link's folder.
@@ -355,6 +356,19 @@ TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
   EXPECT_EQ(write(longest).bytes, written);
   EXPECT_EQ(names(),
             (std::vector<std::string>{"link", "loop", "new", longest, "old", "sub", "target"}));
+}
+
+// A file the caller may not write is refused, as writing into it would be,
+// and kept; root may write any file, and replaces it.
+TEST_F(Outputs, RefusesAFileTheCallerMayNotWrite) {
+  dir.write("locked", "a file of its owner's");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read);
+  const bool root = geteuid() == 0;
+  const Written written = write("locked");
+  EXPECT_EQ(written.error, root ? 0 : EACCES);
+  EXPECT_EQ(written.bytes,
+            root ? std::string(bytes.begin(), bytes.end()) : "a file of its owner's");
+  EXPECT_EQ(names(), (std::vector<std::string>{"locked"}));
 }
 
 // A folder is refused, and nothing is written where there is no folder.
