@@ -123,17 +123,6 @@ void flush_standard_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output");
 }
 
-// The file --check reads for `font`: standard input for "-", the file of
-// that name, or else the font NAME.fnt where there is one.
-std::string checked_file(const std::string& font) {
-  struct stat status;
-  if (font == util::standard_input ||
-      (stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))
-    return font;
-  const std::string named = font + ".fnt";
-  return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : font;
-}
-
 // The options of a conversion as given, and as they are typed again in the
 // command --check advises ("--codepage CP1251 ").
 struct Conversion {
@@ -200,7 +189,7 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
 // glyphpick's records wrong, or what the file is if it is no FNT 2.0 font
 // and how it converts with the options given.
 int check(const std::string& font, const Conversion& given) {
-  const std::string path = checked_file(font);
+  const std::string path = formats::font_file(font);
   const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);

@@ -1,12 +1,16 @@
 #include "formats.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 #include "bytes.h"
 #include "fnt.h"
+#include "io.h"
 
 namespace formats {
 namespace {
@@ -123,7 +127,90 @@ constexpr std::array<Known, 14> known = {{
     {Format::unifont_hex, "a Unifont .hex font", unifont_hex},
 }};
 
+// Whether the header of a font of `format` holds together in `bytes`, the
+// start of a file of `size` bytes: what a file must be beyond its signature
+// to be called a font.
+bool header_holds(Format format, Bytes bytes, std::uint64_t size) {
+  const auto little = [&](std::size_t at, std::size_t width) -> std::uint64_t {
+    return at + width <= bytes.size() ? util::little_endian(bytes, at, width) : 0;
+  };
+  const auto big = [&](std::size_t at, std::size_t width) -> std::uint64_t {
+    return at + width <= bytes.size() ? util::big_endian(bytes, at, width) : 0;
+  };
+  switch (format) {
+    case Format::gzip: {
+      // A header of 10 bytes and a trailer of 8; deflate, no reserved flag.
+      constexpr std::uint8_t deflate = 8, reserved_flags = 0xE0;
+      return size >= 18 && little(2, 1) == deflate && (little(3, 1) & reserved_flags) == 0;
+    }
+    case Format::psf1: {
+      constexpr std::uint8_t modes = 0x07;  // 512 glyphs, a table, sequences
+      const std::uint64_t glyph_size = little(3, 1);
+      const std::uint64_t count = (little(2, 1) & 1) != 0 ? 512 : 256;
+      return (little(2, 1) & ~modes) == 0 && glyph_size > 0 && size >= 4 + count * glyph_size;
+    }
+    case Format::psf2: {
+      const std::uint64_t header = little(8, 4), count = little(16, 4), glyph_size = little(20, 4);
+      const std::uint64_t height = little(24, 4), width = little(28, 4);
+      return bytes.size() >= 32 && little(4, 4) == 0 && header >= 32 && count > 0 && height > 0 &&
+             width > 0 && glyph_size == (width + 7) / 8 * height &&
+             size >= header + count * glyph_size;
+    }
+    case Format::pcf: {
+      // A count of tables, then 16 bytes of each.
+      const std::uint64_t tables = little(4, 4);
+      return tables > 0 && size >= 8 + tables * 16;
+    }
+    case Format::fon: {
+      // The DOS header's last field: where the Windows header starts.
+      constexpr std::size_t windows_header_at = 0x3C;
+      const std::uint64_t at = little(windows_header_at, 4);
+      const auto tagged = [&](std::string_view tag) {
+        return at + tag.size() <= bytes.size() && util::starts_with(bytes.subspan(at), tag);
+      };
+      return tagged("NE") || tagged("PE\0\0"sv);
+    }
+    case Format::truetype:
+    case Format::opentype: {
+      // A table directory: each table's tag of printable ASCII, its data
+      // within the bytes.
+      constexpr std::size_t tables_at = 12, record_size = 16;
+      const std::uint64_t tables = big(4, 2);
+      if (tables == 0 || bytes.size() < tables_at + tables * record_size) return false;
+      for (std::size_t record = tables_at; record < tables_at + tables * record_size;
+           record += record_size) {
+        if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(record),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(record + 4),
+                         [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; }))
+          return false;
+        if (big(record + 8, 4) + big(record + 12, 4) > size) return false;
+      }
+      return true;
+    }
+    case Format::collection: {
+      // Version 1.0 or 2.0, a count of fonts and where each starts, room
+      // for the start of a font's header at each.
+      constexpr std::uint64_t font_header = 12;
+      const std::uint64_t version = big(4, 4), fonts = big(8, 4);
+      if ((version != 0x10000 && version != 0x20000) || fonts == 0 || bytes.size() < 12 + fonts * 4)
+        return false;
+      for (std::size_t font = 0; font < fonts; ++font)
+        if (big(12 + font * 4, 4) + font_header > size) return false;
+      return true;
+    }
+    case Format::woff:
+      return big(8, 4) == size;  // the file's own length
+    default:
+      return true;  // told by more than a signature
+  }
+}
+
 }  // namespace
+
+std::optional<Format> font_format(Bytes start, std::uint64_t size) {
+  const std::optional<Format> format = recognise(start);
+  return format && header_holds(*format, start, size) ? format : std::nullopt;
+}
 
 bool bitmaps_alone(Bytes bytes) {
   // The count of tables, then from byte 12 a record of 16 bytes a table:
@@ -144,6 +231,15 @@ bool bitmaps_alone(Bytes bytes) {
       bitmaps |= util::starts_with(tag, strikes);
   }
   return bitmaps;
+}
+
+std::string font_file(const std::string& operand) {
+  struct stat status;
+  if (operand == util::standard_input ||
+      (stat(operand.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))
+    return operand;
+  const std::string named = operand + ".fnt";
+  return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : operand;
 }
 
 std::optional<int> yaff_level(char c) {

@@ -37,6 +37,13 @@ enum class Format {
 // The one format whose bytes these are, if exactly one claims them.
 std::optional<Format> recognise(Bytes bytes);
 
+// The format of a file of `size` bytes that starts with `start` (64 KiB of
+// it, say), where it is a font: the format recognise() finds, where the
+// header its signature starts holds together (its fields agree with each
+// other and with the file's size). A file that only starts as a font does,
+// as a glyph file of any records may, is none.
+std::optional<Format> font_format(Bytes start, std::uint64_t size);
+
 // The format's name, after "is": "a console font", "an X11 BDF font".
 std::string_view name(Format format);
 
@@ -44,6 +51,12 @@ std::string_view name(Format format);
 // start with names bitmaps and no outlines, or none but empty: the glyphs
 // are those of the sizes the font holds, of which a conversion picks one.
 bool bitmaps_alone(Bytes bytes);
+
+// The file an operand that names a font means, as glyphpick takes a font's
+// name: standard input for "-", the file of that name where there is one
+// that is no folder, else NAME.fnt where there is one ("vga8" for
+// vga8.fnt), else the name as typed, for the failure to name.
+std::string font_file(const std::string& operand);
 
 // The lines of a text, after a UTF-8 byte order mark, each without its line
 // end: a line feed, a carriage return, or both. Recognising a text format

@@ -119,6 +119,89 @@ TEST(Formats, TextThatIsNoFontIsNone) {
   }
 }
 
+// A file is a font where the header its signature starts holds together;
+// one that only starts as a font does, as a glyph file's records may, is
+// none. Here each header is cut to the first bytes of a file of its size.
+TEST(Formats, AFontIsAHeaderThatHoldsTogether) {
+  const auto le32 = [](std::uint32_t value) {
+    std::string bytes;
+    for (int n = 0; n < 4; ++n) bytes += static_cast<char>(value >> (8 * n));
+    return bytes;
+  };
+  const auto be32 = [](std::uint32_t value) {
+    std::string bytes;
+    for (int n = 3; n >= 0; --n) bytes += static_cast<char>(value >> (8 * n));
+    return bytes;
+  };
+  const std::string psf2 =
+      "\x72\xB5\x4A\x86"s + le32(0) + le32(32) + le32(0) + le32(2) + le32(8) + le32(8) + le32(8);
+  const std::string mz = "MZ" + std::string(0x3A, '\0') + le32(0x40);
+  // One table, "cmap", of 4 bytes from byte 28.
+  const std::string sfnt_of_one =
+      "\x00\x01\x00\x00\x00\x01"s + std::string(6, '\0') + "cmap" + be32(0) + be32(28) + be32(4);
+  const struct {
+    const char* what;
+    std::string start;
+    std::uint64_t size;
+    std::optional<Format> format;
+  } cases[] = {
+      {"gzip", "\x1F\x8B\x08\x00"s + std::string(14, '\0'), 18, Format::gzip},
+      {"gzip shorter than its header and trailer", "\x1F\x8B\x08\x00"s + std::string(8, '\0'), 12,
+       std::nullopt},
+      {"gzip of reserved flags", "\x1F\x8B\x08\x80"s + std::string(20, '\0'), 24, std::nullopt},
+      {"gzip not deflated", "\x1F\x8B\x07\x00"s + std::string(20, '\0'), 24, std::nullopt},
+      {"PSF1 of 256 glyphs", "\x36\x04\x00\x08"s, 4 + 256 * 8, Format::psf1},
+      {"PSF1 of 512 glyphs", "\x36\x04\x01\x08"s, 4 + 512 * 8, Format::psf1},
+      {"PSF1 shorter than its glyphs", "\x36\x04\x01\x08"s, 4 + 256 * 8, std::nullopt},
+      {"PSF1 of an unknown mode", "\x36\x04\x10\x08"s, 4 + 512 * 8, std::nullopt},
+      {"PSF2", psf2, 32 + 16, Format::psf2},
+      {"PSF2 shorter than its glyphs", psf2, 32 + 15, std::nullopt},
+      {"PSF2 of no header", "\x72\xB5\x4A\x86"s + std::string(28, '\0'), 64, std::nullopt},
+      {"PCF of one table",
+       "\x01"
+       "fcp"s +
+           le32(1),
+       24, Format::pcf},
+      {"PCF of no table",
+       "\x01"
+       "fcp"s +
+           le32(0),
+       24, std::nullopt},
+      {"PCF shorter than its tables",
+       "\x01"
+       "fcp"s +
+           le32(2),
+       24, std::nullopt},
+      {"a .fon file", mz + "NE", 0x42, Format::fon},
+      {"a Windows program file", mz + "PE\0\0"s, 0x44, Format::fon},
+      {"MZ and nothing the header names", mz + "XX", 0x42, std::nullopt},
+      {"MZ of a record", "MZ\x90\x00\x03"s + std::string(7, '\0'), 12, std::nullopt},
+      {"TrueType", sfnt_of_one + "abcd", 32, Format::truetype},
+      {"TrueType whose table passes its end", sfnt_of_one + "abc", 31, std::nullopt},
+      {"TrueType of no table", "\x00\x01\x00\x00\x00\x00"s + std::string(6, '\0'), 12,
+       std::nullopt},
+      {"TrueType's version before a glyph's rows",
+       "\x00\x01\x00\x00\x00\x01\x18\x3C\x66\x7E\x66\x00"s + std::string(16, '\x18'), 28,
+       std::nullopt},
+      {"a collection of one font", "ttcf\0\1\0\0"s + be32(1) + be32(16) + sfnt_of_one, 48,
+       Format::collection},
+      {"a collection of no font", "ttcf\0\1\0\0"s + be32(0) + std::string(12, '\0'), 24,
+       std::nullopt},
+      {"a collection of version 3", "ttcf\0\3\0\0"s + be32(1) + be32(16) + sfnt_of_one, 48,
+       std::nullopt},
+      {"WOFF", "wOFFOTTO"s + be32(44), 44, Format::woff},
+      {"WOFF of another length", "wOF2OTTO"s + be32(44), 48, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(
+        formats::font_format(
+            std::span(reinterpret_cast<const std::uint8_t*>(test.start.data()), test.start.size()),
+            test.size),
+        test.format);
+  }
+}
+
 // The start of a TrueType font whose table directory names `tags`, each
 // table of 1 byte but those of `empty`.
 std::string sfnt(const std::vector<std::string>& tags, const std::string& empty = "") {

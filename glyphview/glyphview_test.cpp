@@ -374,15 +374,21 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
 // records whatever its first bytes look like.
 TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
   const std::string how = " NAME makes the FNT font glyphpick reads; glyphview NAME.fnt shows it\n";
+  // A console font of two glyphs of 8 x 8, and a TrueType font of one table
+  // of 4 bytes.
+  const std::string psf2 = "\x72\xB5\x4A\x86\0\0\0\0\x20\0\0\0\0\0\0\0\x02\0\0\0"s +
+                           "\x08\0\0\0\x08\0\0\0\x08\0\0\0"s + std::string(16, '\x18');
+  const std::string truetype = "\x00\x01\x00\x00\x00\x01"s + std::string(6, '\0') + "cmap" +
+                               std::string(7, '\0') + "\x1C" + std::string(3, '\0') + "\x04" +
+                               std::string(4, '\0');
   const struct {
     const char* what;
     std::string file, bytes, is;
   } cases[] = {
-      {"a console font", "vga8.psf", "\x72\xB5\x4A\x86"s + std::string(60, '\0'), "a console font"},
+      {"a console font", "vga8.psf", psf2, "a console font"},
       {"gzip data", "vga8.psf.gz", "\x1F\x8B\x08\x00"s + std::string(20, '\0'),
        "gzip-compressed data"},
-      {"a TrueType font", "DejaVuSans.ttf", "\x00\x01\x00\x00\x00\x0C"s + std::string(90, '\0'),
-       "a TrueType font"},
+      {"a TrueType font", "DejaVuSans.ttf", truetype, "a TrueType font"},
       {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
       {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
       // Told as fontprep tells it, by a glyph within its first 64 KiB.
@@ -398,6 +404,18 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
                                                .status = 1}));
     dir.write("vexol.fon", test.bytes);
     EXPECT_EQ(view().status, 0);
+  }
+  // Records that start as a font's signature does, but whose header does
+  // not hold together, are drawn, named or not.
+  for (const std::string& records :
+       {"\x00\x01\x00\x00\x00\x01\x18\x3C\x66\x7E\x66\x00"s + std::string(12, '\x18'),
+        "\x36\x04\x00\x08"s + std::string(20, '\x18'), "MZ"s + std::string(22, '\x18'),
+        "wOFFOTTO"s + std::string(16, '\x18'), "\x72\xB5\x4A\x86"s + std::string(20, '\0')}) {
+    SCOPED_TRACE(records.substr(0, 4));
+    dir.write("vexol.fon", records);
+    const kit::Outcome drawn = view();
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(view({"vexol.fon"}), drawn);
   }
   // Text of keys and values alone is no yaff font: it is drawn as records.
   for (const std::string text : {"Copyright: 2001 A. Person\nLicense: ISC\n Words.\n .\n",
@@ -419,7 +437,8 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "-c.bdf is an X11 BDF font: fontprep --fit ./-c.bdf" + how},
       {"a name with a blank", "my font.bdf", bdf,
        "my font.bdf is an X11 BDF font: fontprep --fit 'my font.bdf'" + how},
-      {"a .fon file", "coure.fon", "MZ\x90\x00\x03"s + std::string(60, '\0'),
+      {"a .fon file", "coure.fon",
+       "MZ"s + std::string(58, '\0') + "\x40\0\0\0NE"s + std::string(20, '\0'),
        "coure.fon is a .fon file: fontprep --strike N --fit coure.fon NAME makes the FNT font "
        "glyphpick "
        "reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows it\n"},
@@ -429,7 +448,7 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "terminus.otb is a TrueType font: fontprep --strike N --fit terminus.otb NAME makes the FNT "
        "font glyphpick reads of its size N (fontprep --check counts them); glyphview NAME.fnt "
        "shows it\n"},
-      {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00"s + std::string(60, '\0'),
+      {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00\0\0\0\x01\0\0\0\x10"s + truetype,
        "fonts.ttc is a font collection: fontprep --strike N --fit fonts.ttc NAME makes the FNT "
        "font "
        "glyphpick reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows "
@@ -471,6 +490,28 @@ TEST_F(Glyphview, ReadsStandardInputAsAFile) {
     EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = test.input}, dir.path()),
               from_file);
   }
+  // A FIFO, as a shell's <(...) gives, is read whole as standard input is.
+  const std::string fifo = (dir / "fifo").string();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string("a FIFO of ") + test.what);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      if (fd >= 0) {
+        EXPECT_EQ(write(fd, test.input.data(), test.input.size()),
+                  static_cast<ssize_t>(test.input.size()));
+        close(fd);
+      }
+    });
+    kit::Outcome from_fifo = view({"fifo"});
+    writer.join();
+    std::filesystem::remove(fifo);
+    dir.write("file", test.input);
+    kit::Outcome from_file = view({"file"});
+    const std::size_t name = from_file.err.find("file");
+    if (name != std::string::npos) from_file.err.replace(name, 4, "fifo");
+    EXPECT_EQ(from_fifo, from_file);
+  }
   // As fontprep reads a source, 64 MiB at most.
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = std::string((64 << 20) + 1, 'x')},
@@ -486,6 +527,11 @@ TEST_F(Glyphview, FindsAFontByItsNameAndSaysWhatMakesAGlyphFile) {
   const kit::Outcome by_file = view({"vga8.fnt"});
   ASSERT_EQ(by_file.status, 0);
   EXPECT_EQ(view({"vga8"}), by_file);
+  // A folder of that name is no file to show, as glyphpick and fontprep
+  // take it.
+  std::filesystem::create_directory(dir / "vga8");
+  EXPECT_EQ(view({"vga8"}), by_file);
+  std::filesystem::remove(dir / "vga8");
   // A file of the very name comes first.
   dir.write("vga8", diagonal);
   EXPECT_EQ(view({"vga8"}), (kit::Outcome{.out = "0\n" + diagonal_rows, .status = 0}));

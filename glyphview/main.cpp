@@ -151,9 +151,9 @@ constexpr std::size_t format_head = 64 << 10;
 
 // A font that is not FNT, as fontprep reads it, is said in one line with
 // the commands that make it one glyphview shows.
-void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& name,
-                        const char* operand) {
-  const std::optional<formats::Format> format = formats::recognise(head);
+void refuse_other_fonts(std::span<const std::uint8_t> head, std::uint64_t size,
+                        const std::string& name, const char* operand) {
+  const std::optional<formats::Format> format = formats::font_format(head, size);
   if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
   // The command as the shell takes it; a source that may hold several
   // fonts, or sizes and no outlines, needs one picked.
@@ -183,16 +183,6 @@ std::vector<std::uint8_t> head_of(std::FILE* file, const struct stat& status, co
   head.resize(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), format_head));
   head.resize(read_start(file, head, name));
   return head;
-}
-
-// The file a named operand means: the file of that name, or where there is
-// none, the font of that name, as glyphpick takes it ("vga8" for vga8.fnt).
-std::string file_named(const char* operand) {
-  struct stat status;
-  const std::string font = std::string(operand) + ".fnt";
-  if (stat(operand, &status) != 0 && errno == ENOENT && stat(font.c_str(), &status) == 0)
-    return font;
-  return operand;
 }
 
 // Says on standard error, in one line, why glyphpick would read the font of
@@ -314,34 +304,38 @@ int main(int argc, char* argv[]) {
     fail("glyphview writes no picture to a terminal: give --png a file, or redirect its output");
   const bool named = optind < argc;
   const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
-  const std::string path = !named ? glyph_file::name : from_input ? "-" : file_named(argv[optind]);
+  const std::string path = named ? formats::font_file(argv[optind]) : glyph_file::name;
   const std::string shown = from_input ? "standard input" : util::shown_name(path);
   const char* const name = shown.c_str();
-  // Standard input is read whole, and then read as a file is.
+  File file(from_input ? nullptr : std::fopen(path.c_str(), "rb"));
+  if (!from_input && file == nullptr && !named && errno == ENOENT)
+    fail("Failed to open glyph file " + std::string(name) +
+         ": glyphpick <font name> makes it; run it first");
+  if (!from_input && file == nullptr) fail("Failed to open glyph file " + std::string(name), errno);
+  struct stat status {};
+  if (!from_input && fstat(fileno(file.get()), &status) != 0)
+    fail("Failed to read glyph file " + std::string(name), errno);
+  const struct stat opened_status = status;
+  // Standard input, a FIFO or a device is read whole, and then read as a
+  // file is: its size is known and its start read again.
+  const bool whole = from_input || !S_ISREG(status.st_mode);
   std::vector<std::uint8_t> input;
-  if (from_input) {
-    util::FileBytes read = util::read_operand(util::standard_input, util::whole_file_limit);
+  if (whole) {
+    util::FileBytes read = util::read_descriptor(from_input ? STDIN_FILENO : fileno(file.get()),
+                                                 util::whole_file_limit);
     if (read.error != 0) fail("Failed to read glyph file " + std::string(name), read.error);
     if (read.too_long)
       fail(std::string(name) + " holds more than " + util::whole_file_limit_text());
     input = std::move(read.bytes);
-  }
-  const File file(from_input ? fmemopen(input.data(), input.size(), "rb")
-                             : std::fopen(path.c_str(), "rb"));
-  if (file == nullptr && !named && errno == ENOENT)
-    fail("Failed to open glyph file " + std::string(name) +
-         ": glyphpick <font name> makes it; run it first");
-  if (file == nullptr) fail("Failed to open glyph file " + std::string(name), errno);
-  struct stat status {};
-  if (from_input) {
+    file.reset(fmemopen(input.data(), input.size(), "rb"));
+    if (file == nullptr) fail("Failed to read glyph file " + std::string(name), errno);
     status.st_mode = S_IFREG;
     status.st_size = static_cast<off_t>(input.size());
-  } else if (fstat(fileno(file.get()), &status) != 0) {
-    fail("Failed to read glyph file " + std::string(name), errno);
   }
   // glyphpick's own output is records, whatever its first bytes look like.
   if (named)
-    refuse_other_fonts(from_input ? input : head_of(file.get(), status, name), name, path.c_str());
+    refuse_other_fonts(whole ? input : head_of(file.get(), status, name),
+                       static_cast<std::uint64_t>(status.st_size), name, path.c_str());
 
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
@@ -351,7 +345,7 @@ int main(int argc, char* argv[]) {
   const auto list = std::span(list_buffer).first(list_length);
 
   std::optional<std::vector<std::uint8_t>> font;
-  if (!from_input)
+  if (!whole)
     font = read_font(file.get(), status, name);
   else if (is_font(input, input.size()))
     font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
@@ -360,13 +354,11 @@ int main(int argc, char* argv[]) {
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
-    if (!from_input && picture_is_shown_file(png_path, status))
+    if (!from_input && picture_is_shown_file(png_path, opened_status))
       fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
                                             : "Failed to write " + util::shown_name(png_path)) +
            ": it is " + name + ", the file shown");
     if (std::strcmp(png_path, "-") != 0) keep_what_is_no_picture(png_path);
-    if (!font && !S_ISREG(status.st_mode))
-      fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =
         font ? sheet::font_cells
              : (static_cast<std::uint64_t>(status.st_size) + glyph_file::record_size - 1) /
