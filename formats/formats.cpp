@@ -124,7 +124,10 @@ constexpr std::array<Known, 14> known = {{
     {Format::collection, "a font collection", [](Bytes b) { return starts(b, "ttcf"); }},
     {Format::woff, "a WOFF font", [](Bytes b) { return starts(b, "wOFF") || starts(b, "wOF2"); }},
     {Format::yaff, "a yaff text font", yaff},
-    {Format::unifont_hex, "a Unifont .hex font", unifont_hex},
+    // A yaff whose first property looks like a .hex line is yaff: its glyphs
+    // are no .hex lines.
+    {Format::unifont_hex, "a Unifont .hex font",
+     [](Bytes b) { return unifont_hex(b) && !yaff(b); }},
 }};
 
 // Whether the header of a font of `format` holds together in `bytes`, the

@@ -64,6 +64,9 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
        "\xEF\xBB\xBF"
        "0x41:\r\n    @@\r\n",
        Format::yaff},
+      // Its glyphs are no .hex lines: only the yaff reader reads it.
+      {"yaff whose first property is also a .hex line", "abcd:" + row32 + "\n'A':\n    @@\n",
+       Format::yaff},
       {"Unifont .hex, 8 wide", "0041:" + row32 + "\n0042:" + row32 + "\n", Format::unifont_hex},
       {"Unifont .hex, 16 wide, a 6-digit code", "01F600:" + row32 + row32 + "\r\n",
        Format::unifont_hex},
