@@ -160,6 +160,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
        "b\xE2\x80\xA9",
        "a\\u2028b\\u2029", "a\\u2028b\\u2029"},
       {"bytes that are not UTF-8", "na\xFFme\x9B", "na\\xFFme\\x9B", "na\\xFFme\\x9B"},
+      // So that no name reads as the escape of another's line feed.
+      {"a backslash", "n\\x0Al", "n\\\\x0Al", "n\\\\x0Al"},
       {"a text of exactly 60 bytes, quoted whole", std::string(60, 'x'), std::string(60, 'x'),
        std::string(60, 'x')},
       {"a long text, cut before a character", std::string(59, 'x') + "\xC3\xA9" + "tail",
@@ -183,7 +185,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
   }
 }
 
-// A name in a command to copy is one word to the shell, and no option.
+// A name in a command to copy is one word to the shell, and no option, in
+// one line: bash reads it back as the name.
 TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
   const struct {
     const char* what;
@@ -195,12 +198,20 @@ TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
       {"a blank", "my font.ttf", "'my font.ttf'"},
       {"a quote", "it's.bdf", "'it'\\''s.bdf'"},
       {"the shell's own characters", "a;b$(c)*.bdf", "'a;b$(c)*.bdf'"},
-      {"a line feed, shown escaped", "a\nb", "'a\\x0Ab'"},
+      {"a backslash", "a\\x0Ab", "'a\\x0Ab'"},
+      {"a line feed, a backslash and a quote", "n\nl\\'s", "$'n\\x0Al\\\\\\'s'"},
+      {"a C1 control and a byte that is not UTF-8", "a\xC2\x85\xFF", "$'a\\xC2\\x85\\xFF'"},
       {"nothing", "", "''"},
   };
+  const std::string bash = "/bin/bash";
+  const bool have_bash = std::filesystem::exists(bash);
+  const kit::Scratch dir;
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(util::shell_word(test.name), test.word);
+    if (!have_bash || test.word.starts_with("./")) continue;
+    EXPECT_EQ(kit::run({.program = bash, .args = {"-c", "printf %s " + test.word}}, dir.path()),
+              (kit::Outcome{.out = test.name, .status = 0}));
   }
 }
 
