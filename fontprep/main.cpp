@@ -57,8 +57,16 @@ constexpr char help[] =
     "\n"
     "Example: fontprep /usr/share/consolefonts/Lat15-VGA8.psf.gz vga8 && glyphpick vga8\n";
 
+// The names of the files a run is given, as its messages show them: each
+// cut where a line would pass util::longest_line.
+std::vector<std::string> shown_operands;
+
+void say(std::FILE* stream, std::string_view text) {
+  util::write_lines(stream, text, shown_operands);
+}
+
 [[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  say(stderr, message);
   std::exit(1);
 }
 
@@ -174,15 +182,14 @@ void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
     one.options.strike = static_cast<int>(font);
     Advice advice = conversion(bytes, name, operand, one);
     if (advice.converts) {
-      std::printf("%s is %s, not an FNT 2.0 font: fontprep %s--strike N %s%s NAME converts %s N\n",
-                  name.c_str(), description.what.c_str(), given.typed.c_str(),
-                  given.fits() ? "--fit " : "", operand.c_str(), description.each);
+      say(stdout, name + " is " + description.what + ", not an FNT 2.0 font: fontprep " +
+                      given.typed + "--strike N " + (given.fits() ? "--fit " : "") + operand +
+                      " NAME converts " + description.each + " N");
       return;
     }
     if (!first) first = std::move(advice);
   }
-  std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-              first->text.c_str());
+  say(stdout, name + " is " + description.what + ", not an FNT 2.0 font" + first->text);
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make
@@ -197,19 +204,18 @@ int check(const std::string& font, const Conversion& given) {
     const fontprep::Description description = fontprep::describe(bytes);
     const std::string operand = path == util::standard_input ? path : util::shell_word(path);
     if (!description.convertible)
-      std::printf("%s is %s\n", name.c_str(), description.what.c_str());
+      say(stdout, name + " is " + description.what);
     else if (description.fonts > 1 && !given.options.strike)
       several(bytes, name, operand, given, description);
     else
-      std::printf("%s is %s, not an FNT 2.0 font%s\n", name.c_str(), description.what.c_str(),
-                  conversion(bytes, name, operand, given).text.c_str());
+      say(stdout, name + " is " + description.what + ", not an FNT 2.0 font" +
+                      conversion(bytes, name, operand, given).text);
     flush_standard_output();
     return 1;
   }
   const std::vector<std::string> problems = fnt::check(bytes);
-  for (const std::string& problem : problems)
-    std::printf("%s: %s\n", name.c_str(), problem.c_str());
-  if (problems.empty()) std::printf("%s is ready for glyphpick\n", name.c_str());
+  for (const std::string& problem : problems) say(stdout, name + ": " + problem);
+  if (problems.empty()) say(stdout, name + " is ready for glyphpick");
   flush_standard_output();
   return problems.empty() ? 0 : 1;
 }
@@ -314,6 +320,10 @@ int main(int argc, char* argv[]) {
     fail(failure.what());
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);
+  for (const std::string& operand : operands) {
+    shown_operands.push_back(util::shown_name(operand));
+    shown_operands.push_back(util::shown_name(formats::font_file(operand)));
+  }
   if (checking) {
     if (operands.size() != 1) usage_error("--check takes one font");
     if (as_yaff) usage_error("--check writes no font: it takes no --yaff");
@@ -348,6 +358,6 @@ int main(int argc, char* argv[]) {
   } else {
     write_font(output, prepared.fnt);
   }
-  for (const std::string& note : prepared.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  for (const std::string& note : prepared.notes) say(stderr, note);
   return 0;
 }

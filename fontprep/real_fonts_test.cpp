@@ -940,10 +940,13 @@ TEST(RealFonts, BitmapStrikesOfAnOpenTypeFont) {
   kit::Scratch dir;
   const kit::Outcome unpicked = fontprep(dir, {font, "made"});
   EXPECT_EQ(unpicked.status, 1);
-  EXPECT_EQ(unpicked.err, font +
-                              " holds 9 sizes: 1 12 px, 2 14 px, 3 16 px, 4 18 px, 5 20 px, 6 22 "
-                              "px, 7 24 px, 8 28 px, 9 32 px; without loss: none (pick one with "
-                              "--strike N --fit)\n");
+  // The line would pass 200 bytes: the name is cut to fit.
+  const std::string listing =
+      " holds 9 sizes: 1 12 px, 2 14 px, 3 16 px, 4 18 px, 5 20 px, 6 22 px, 7 24 px, 8 28 px, 9 "
+      "32 "
+      "px; without loss: none (pick one with --strike N --fit)";
+  EXPECT_EQ(unpicked.err,
+            "..." + font.substr(font.size() - (200 - 3 - listing.size())) + listing + "\n");
   EXPECT_EQ(fontprep(dir, {"--crop", "--strike", "1", font, "made"}).status, 0);
   EXPECT_EQ(fontprep(dir, {"--check", "made"}),
             (kit::Outcome{.out = "made.fnt is ready for glyphpick\n", .status = 0}));

@@ -465,6 +465,33 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
                           .status = 1}));
 }
 
+// A name of 400 bytes is cut in a message as far as keeps each line within
+// 200 bytes, to "..." and its end; the words around it stay whole.
+TEST_F(Glyphview, LongNamesAreCutToFitALine) {
+  const std::string folder = std::string(200, 'd') + "/" + std::string(200, 'e');
+  std::filesystem::create_directories(dir / folder);
+  dir.write(folder + "/x.yaff", "'A':\n    @@\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string line_end;
+  } cases[] = {
+      {"a missing file", {folder + "/none"}, "e/none: No such file or directory"},
+      {"a font of another format, named twice",
+       {folder + "/x.yaff"},
+       "e/x.yaff NAME makes the FNT font glyphpick reads; glyphview NAME.fnt shows it"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const kit::Outcome outcome = view(test.args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
+    EXPECT_LE(outcome.err.size(), 201u) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with(test.line_end + "\n")) << outcome.err;
+    EXPECT_NE(outcome.err.find("...eeee"), std::string::npos) << outcome.err;
+  }
+}
+
 // "-" is standard input, read whole and shown as a file is: a glyph file or
 // an FNT font.
 TEST_F(Glyphview, ReadsStandardInputAsAFile) {

@@ -33,10 +33,16 @@
 
 namespace {
 
+// The names of the files the run is given, as its messages show them: each
+// cut where a line would pass util::longest_line.
+std::vector<std::string> shown_operands;
+
+void say(const std::string& text) { util::write_lines(stderr, text, shown_operands); }
+
 // Every failure ends the run here: one line, after what was drawn.
 [[noreturn]] void fail(const std::string& line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  say(line);
   std::exit(1);
 }
 
@@ -164,16 +170,12 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, std::uint64_t size,
       formats::bitmaps_alone(head);
   const bool several =
       sizes || *format == formats::Format::fon || *format == formats::Format::collection;
-  std::fflush(stdout);
-  std::fprintf(stderr,
-               "%s is %s: fontprep %s--fit %s NAME makes the FNT font glyphpick reads%s; glyphview "
-               "NAME.fnt shows it\n",
-               name.c_str(), std::string(formats::name(*format)).c_str(),
-               several ? "--strike N " : "", source.c_str(),
-               !several ? ""
-               : sizes  ? " of its size N (fontprep --check counts them)"
-                        : " of its font N (fontprep --check counts them)");
-  std::exit(1);
+  const std::string each = sizes ? " of its size N (fontprep --check counts them)"
+                                 : " of its font N (fontprep --check counts them)";
+  fail(name + " is " + std::string(formats::name(*format)) + ": fontprep " +
+       (several ? "--strike N " : "") + "--fit " + source +
+       " NAME makes the FNT font glyphpick reads" + (several ? each : "") +
+       "; glyphview NAME.fnt shows it");
 }
 
 // The first bytes of a regular file, for refuse_other_fonts().
@@ -192,7 +194,7 @@ void warn_of_problems(const char* name, std::span<const std::uint8_t> font, std:
   if (problems.empty()) return;
   std::string line = std::string(name) + ": glyphpick reads this font wrong:";
   for (std::size_t n = 0; n < problems.size(); ++n) line += (n == 0 ? " " : "; ") + problems[n];
-  std::fprintf(stderr, "%s\n", line.c_str());
+  say(line);
 }
 
 #ifdef KIT_PNG
@@ -245,12 +247,9 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
                   const char* name) {
   const picture::Geometry geometry(sheet.kind(), cells, scale);
   if (geometry.height > picture::tallest) {
-    std::fprintf(stderr,
-                 "%s: the picture would be %llu pixels high, more than %llu (a smaller "
-                 "--scale helps)\n",
-                 name, static_cast<unsigned long long>(geometry.height),
-                 static_cast<unsigned long long>(picture::tallest));
-    std::exit(1);
+    fail(std::string(name) + ": the picture would be " + std::to_string(geometry.height) +
+         " pixels high, more than " + std::to_string(picture::tallest) +
+         " (a smaller --scale helps)");
   }
   std::vector<std::uint8_t> row(geometry.width);
   Painter painter{geometry, sheet};
@@ -303,6 +302,9 @@ int main(int argc, char* argv[]) {
   if (png_path != nullptr && std::strcmp(png_path, "-") == 0 && isatty(STDOUT_FILENO))
     fail("glyphview writes no picture to a terminal: give --png a file, or redirect its output");
   const bool named = optind < argc;
+  for (int operand = optind; operand < argc; ++operand)
+    shown_operands.push_back(util::shown_name(formats::font_file(argv[operand])));
+  if (png_path != nullptr) shown_operands.push_back(util::shown_name(png_path));
   const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
   const std::string path = named ? formats::font_file(argv[optind]) : glyph_file::name;
   const std::string shown = from_input ? "standard input" : util::shown_name(path);
@@ -373,18 +375,15 @@ int main(int argc, char* argv[]) {
   }
   // Records past the list are left from an earlier run with a longer one.
   if (!font && list_file && sheet.drawn() > list.size()) {
-    if (sheet.drawn() == list.size() + 1)
-      std::fprintf(stderr,
-                   "%s: record %zu is left from an earlier, longer run (%s lists %zu bytes)\n",
-                   name, list.size(), glyph_file::list_name, list.size());
-    else
-      std::fprintf(stderr,
-                   "%s: records %zu to %zu are left from an earlier, longer run (%s lists %zu "
-                   "bytes)\n",
-                   name, list.size(), sheet.drawn() - 1, glyph_file::list_name, list.size());
+    const std::string records = sheet.drawn() == list.size() + 1
+                                    ? "record " + std::to_string(list.size()) + " is"
+                                    : "records " + std::to_string(list.size()) + " to " +
+                                          std::to_string(sheet.drawn() - 1) + " are";
+    say(std::string(name) + ": " + records + " left from an earlier, longer run (" +
+        glyph_file::list_name + " lists " + std::to_string(list.size()) + " bytes)");
   }
   if (sheet.partial() != 0)
-    std::fprintf(stderr, "%s: the last record has only %zu of its 12 bytes\n", name,
-                 sheet.partial());
+    say(std::string(name) + ": the last record has only " + std::to_string(sheet.partial()) +
+        " of its 12 bytes");
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace util {
 
@@ -92,6 +94,57 @@ std::string excerpt(std::string_view text) {
   std::size_t end = quoted_length;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return shown_name(text.substr(0, end)) + "...";
+}
+
+std::string fitted_line(std::string_view line, std::span<const std::string> names) {
+  if (line.size() <= longest_line) return std::string(line);
+  // Where each name stands in the line, the longest names found first.
+  struct Place {
+    std::size_t at, size;
+  };
+  std::vector<Place> places;
+  std::vector<std::string_view> by_length(names.begin(), names.end());
+  std::ranges::sort(by_length, std::greater{}, &std::string_view::size);
+  constexpr std::size_t shortest_cut = 12;  // "..." and the name's end
+  for (const std::string_view name : by_length) {
+    if (name.size() <= shortest_cut) continue;
+    for (std::size_t at = line.find(name); at != std::string_view::npos;
+         at = line.find(name, at + name.size()))
+      if (std::ranges::none_of(places, [&](const Place& place) {
+            return at < place.at + place.size && place.at < at + name.size();
+          }))
+        places.push_back({at, name.size()});
+  }
+  std::ranges::sort(places, {}, &Place::at);
+  std::size_t named = 0;
+  for (const Place& place : places) named += place.size;
+  const std::size_t others = line.size() - named;
+  // Each name keeps its share of the room the other words leave.
+  const std::size_t room = longest_line > others ? longest_line - others : 0;
+  std::string fitted;
+  std::size_t from = 0;
+  for (const Place& place : places) {
+    fitted += line.substr(from, place.at - from);
+    const std::size_t keep =
+        std::max(shortest_cut, room * place.size / std::max<std::size_t>(named, 1));
+    std::size_t start = place.at + place.size - std::min(place.size, keep - 3);
+    while (start < place.at + place.size &&
+           (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
+      ++start;
+    fitted += place.size <= keep
+                  ? line.substr(place.at, place.size)
+                  : "..." + std::string(line.substr(start, place.at + place.size - start));
+    from = place.at + place.size;
+  }
+  return fitted + std::string(line.substr(from));
+}
+
+void write_lines(std::FILE* stream, std::string_view text, std::span<const std::string> names) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::fprintf(stream, "%s\n", fitted_line(text.substr(0, end), names).c_str());
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
 }
 
 }  // namespace util

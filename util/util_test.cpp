@@ -215,6 +215,27 @@ TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
   }
 }
 
+// A line longer than 200 bytes cuts the names in it, each to "..." and its
+// end, so that the words around them stay whole; a short line is as it is.
+TEST(Utf8, LongNamesAreCutToFitALine) {
+  const std::string path = std::string(300, 'a') + "/x.ttf";
+  const std::vector<std::string> names = {path, "x.ttf"};
+  EXPECT_EQ(util::fitted_line("Failed to open " + path + ": No such file", names),
+            "Failed to open ..." + path.substr(path.size() - 168) + ": No such file");
+  EXPECT_EQ(util::fitted_line("x.ttf is no font", names), "x.ttf is no font");
+  // Every place of a name is cut alike, and a cut keeps whole characters.
+  // The cut falls within the é: it starts after it.
+  const std::string accented = std::string(100, 'b') + "\xC3\xA9" + std::string(21, 'c') + "/y.bdf";
+  const std::string line = path + " and " + accented + " and " + path + " and words";
+  const std::string fitted = util::fitted_line(line, std::vector<std::string>{path, accented});
+  EXPECT_LE(fitted.size(), util::longest_line);
+  EXPECT_TRUE(fitted.starts_with("...a")) << fitted;
+  EXPECT_NE(fitted.find("/x.ttf and ...ccc"), std::string::npos) << fitted;
+  EXPECT_EQ(util::shown_name(fitted), fitted) << "no byte of a character cut off";
+  EXPECT_NE(fitted.find("/y.bdf and ...a"), std::string::npos) << fitted;
+  EXPECT_TRUE(fitted.ends_with("/x.ttf and words")) << fitted;
+}
+
 TEST(Io, ReadsWholeFilesUpToALimit) {
   const kit::Scratch dir;
   const std::string big(200 * 1024 + 7, 'b');
