@@ -42,7 +42,8 @@ constexpr char help[] =
     "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
     "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right.\n"
     "\n"
-    "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
+    "  --codepage NAME  the code page of the codes, as iconv names it (default: a yaff's\n"
+    "                   encoding, else CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
     "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
     "  --fit            keep the rows and columns that carry the letters of a larger font\n"
@@ -277,6 +278,7 @@ int main(int argc, char* argv[]) {
                      (optarg ? util::shell_word(optarg) + " " : "");
     switch (option) {
       case codepage:
+        if (*optarg == '\0') fail("Unknown code page ''");
         options.codepage = optarg;
         break;
       case baseline:

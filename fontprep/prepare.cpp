@@ -523,7 +523,9 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 
 }  // namespace
 
-Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
+Prepared prepare(SourceFont& font, const std::string& name, const Options& given) {
+  Options options = given;
+  if (options.codepage.empty()) options.codepage = font.own_codepage.value_or("CP1252");
   if (options.fit && options.crop)
     throw Failure("--fit and --crop go one at a time: --fit keeps rows, --crop cuts them");
   const std::optional<Codepage> wanted = codepage(options.codepage);

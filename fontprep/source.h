@@ -49,6 +49,9 @@ class SourceFont {
   std::string family;
   Encoding encoding = Encoding::unknown;
   std::string codepage;  // iconv's name, for Encoding::codepage
+  // The code page a yaff names for its codes: its font is made in it
+  // unless another is asked for.
+  std::optional<std::string> own_codepage;
   // False for a console font: its glyphs stand on the bottom of their cell
   // until a baseline is found for them.
   bool has_baseline = true;

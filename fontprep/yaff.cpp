@@ -653,6 +653,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   if (page) {
     font->encoding = Encoding::codepage;
     font->codepage = encoding;
+    font->own_codepage = encoding;
     font->page = page->characters;
   } else if (unicode || characters) {
     font->encoding = Encoding::unicode;

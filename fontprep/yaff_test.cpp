@@ -320,8 +320,9 @@ TEST(Yaff, WrittenFontsReadBackToTheSameFont) {
                   codepage + "\ncell-size: 8x12\nshift-up: " + std::to_string(ascent - 12) + "\n"),
         std::string::npos)
         << text;
-    const fontprep::Prepared back = converted(text, {.codepage = codepage});
-    EXPECT_EQ(back.fnt, fnt::write(cells, facts));
+    // In the code page its encoding names, given again or not.
+    EXPECT_EQ(converted(text, {.codepage = codepage}).fnt, fnt::write(cells, facts));
+    EXPECT_EQ(converted(text).fnt, fnt::write(cells, facts));
   }
 }
 
