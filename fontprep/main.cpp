@@ -202,7 +202,7 @@ int check(const std::string& font, const Conversion& given) {
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
   if (!header || header->version != fnt::version_2) {
-    const fontprep::Description description = fontprep::describe(bytes);
+    const fontprep::Description description = fontprep::describe(bytes, name);
     const std::string operand = path == util::standard_input ? path : util::shell_word(path);
     if (!description.convertible)
       say(stdout, name + " is " + description.what);

@@ -81,8 +81,8 @@ inline constexpr std::size_t source_limit = util::whole_file_limit;
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike);
 
-// What the bytes of a file are.
-Description describe(std::vector<std::uint8_t> bytes);
+// What the bytes of the file `name` are.
+Description describe(std::vector<std::uint8_t> bytes, const std::string& name);
 
 }  // namespace fontprep
 

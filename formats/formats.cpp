@@ -69,14 +69,16 @@ std::string_view trimmed(std::string_view text) {
 bool yaff(Bytes bytes) {
   TextLines lines(text_of(bytes.first(std::min(bytes.size(), yaff_reach))));
   bool labelled = false;  // the last line but comments was a label
-  int levels = 2;
+  bool grey = false;      // levels: given, of whatever number: its reader judges it
   while (const std::optional<std::string_view> line = lines.next()) {
     if (!text_line(*line)) return false;
     const std::string_view text = trimmed(*line);
     if (text.empty() || line->front() == '#') continue;
     if (blank(line->front())) {
-      if (labelled && std::ranges::all_of(text, [&](char c) { return yaff_pixel(c, levels); }))
-        return true;
+      const auto pixel = [&](char c) {
+        return c == yaff_ink || c == yaff_paper || (grey && hex_digit(c));
+      };
+      if (labelled && std::ranges::all_of(text, pixel)) return true;
       labelled = false;  // a line of a property's value
       continue;
     }
@@ -86,8 +88,7 @@ bool yaff(Bytes bytes) {
     labelled = colon + 1 == text.size();
     if (labelled) continue;
     if (!yaff_key_like(key)) return false;
-    if (yaff_normal_key(key) == "levels")
-      levels = util::whole_number(trimmed(text.substr(colon + 1)), 2, yaff_most_levels).value_or(2);
+    if (yaff_normal_key(key) == "levels") grey = trimmed(text.substr(colon + 1)) != "2";
   }
   return false;
 }
@@ -210,8 +211,15 @@ bool header_holds(Format format, Bytes bytes, std::uint64_t size) {
 
 }  // namespace
 
-std::optional<Format> font_format(Bytes start, std::uint64_t size) {
-  const std::optional<Format> format = recognise(start);
+std::optional<Format> recognise(Bytes bytes, std::string_view name) {
+  const std::optional<Format> format = recognise(bytes);
+  if (format != Format::gzip && (name.ends_with(".yaff") || name.ends_with(".yaff.gz")))
+    return Format::yaff;
+  return format;
+}
+
+std::optional<Format> font_format(Bytes start, std::uint64_t size, std::string_view name) {
+  const std::optional<Format> format = recognise(start, name);
   return format && header_holds(*format, start, size) ? format : std::nullopt;
 }
 
@@ -245,17 +253,28 @@ std::string font_file(const std::string& operand) {
   return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : operand;
 }
 
-std::optional<int> yaff_level(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
+bool yaff_levels(int levels) { return levels == 2 || levels == 4 || levels == 16 || levels == 256; }
+
+std::size_t yaff_pixel_size(int levels) { return levels == 256 ? 2 : 1; }
+
+std::optional<int> yaff_level(std::string_view pixel, int levels) {
+  if (pixel.size() != yaff_pixel_size(levels) || !yaff_levels(levels)) return std::nullopt;
+  if (std::ranges::all_of(pixel, [](char c) { return c == yaff_paper; })) return 0;
+  if (std::ranges::all_of(pixel, [](char c) { return c == yaff_ink; })) return levels - 1;
+  if (levels == 2 || !hex_digits(pixel)) return std::nullopt;
+  int level = 0;
+  for (const char c : pixel) level = level * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  // The ends are written as paper and ink, never as digits.
+  if (level == 0 || level >= levels - 1) return std::nullopt;
+  return level;
 }
 
-bool yaff_pixel(char c, int levels) {
-  if (levels == 2) return c == yaff_ink || c == yaff_paper;
-  const std::optional<int> level = yaff_level(c);
-  return level && *level < levels;
+bool yaff_row(std::string_view row, int levels) {
+  const std::size_t size = yaff_pixel_size(levels);
+  if (row.size() % size != 0) return false;
+  for (std::size_t at = 0; at < row.size(); at += size)
+    if (!yaff_level(row.substr(at, size), levels)) return false;
+  return true;
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {

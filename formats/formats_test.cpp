@@ -54,9 +54,11 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"yaff of a label and rows", "'A':\n    .@@.\n    @..@\n", Format::yaff},
       {"yaff of a bare one-character label", "A:\n    .@\n", Format::yaff},
       {"yaff of a one-digit decimal label", "7:\n    .@\n", Format::yaff},
-      {"yaff of labels, a comment between, a grey row", "levels: 16\n0x41:\n# a\nu+0041:\n  0F70\n",
+      {"yaff of labels, a comment between, a grey row", "levels: 16\n0x41:\n# a\nu+0041:\n  .@7.\n",
        Format::yaff},
-      {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  0F\n", Format::yaff},
+      {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  .E\n", Format::yaff},
+      // Its reader says what is wrong with a number of levels it does not take.
+      {"yaff of levels no yaff takes", "levels: 9\n0x41:\n  .8\n", Format::yaff},
       // Recognised by its first glyph, whatever defects come after it.
       {"yaff with a defect after its glyph", "'A':\n  @@\n  @x\n", Format::yaff},
       {"yaff with blanks after its label and its rows", "0x41:  \t\n    @@  \n", Format::yaff},
@@ -200,9 +202,64 @@ TEST(Formats, AFontIsAHeaderThatHoldsTogether) {
     EXPECT_EQ(
         formats::font_format(
             std::span(reinterpret_cast<const std::uint8_t*>(test.start.data()), test.start.size()),
-            test.size),
+            test.size, "file"),
         test.format);
   }
+}
+
+// A yaff's pixel: a character, or two of 256 levels; paper and ink at the
+// ends, written so whatever the levels, and the levels between as digits.
+TEST(Formats, YaffPixelsAreThoseOfTheirLevels) {
+  const struct {
+    std::string pixel;
+    int levels;
+    std::optional<int> level;
+  } cases[] = {
+      {".", 2, 0},
+      {"@", 2, 1},
+      {"1", 2, std::nullopt},
+      {".", 4, 0},
+      {"1", 4, 1},
+      {"2", 4, 2},
+      {"@", 4, 3},
+      {"3", 4, std::nullopt},
+      {"0", 4, std::nullopt},
+      {"1", 16, 1},
+      {"E", 16, 14},
+      {"e", 16, 14},
+      {"@", 16, 15},
+      {"F", 16, std::nullopt},
+      {"G", 16, std::nullopt},
+      {"..", 256, 0},
+      {"01", 256, 1},
+      {"FE", 256, 254},
+      {"@@", 256, 255},
+      {"00", 256, std::nullopt},
+      {"FF", 256, std::nullopt},
+      {".@", 256, std::nullopt},
+      {"1", 256, std::nullopt},
+      {"1", 8, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.pixel + " of " + std::to_string(test.levels));
+    EXPECT_EQ(formats::yaff_level(test.pixel, test.levels), test.level);
+  }
+  EXPECT_TRUE(formats::yaff_row("..7F@@", 256));
+  EXPECT_FALSE(formats::yaff_row("..7F@", 256));
+}
+
+// A file named .yaff or .yaff.gz is yaff whatever its text starts with;
+// gzip data stays gzip, to be read as yaff once decompressed.
+TEST(Formats, AYaffIsToldByItsNameToo) {
+  const std::string far = std::string(64 << 10, '\n') + "'A':\n  @@\n";
+  const auto of = [](const std::string& bytes, std::string_view name) {
+    return formats::recognise(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), name);
+  };
+  EXPECT_EQ(of(far, "x.yaff"), Format::yaff);
+  EXPECT_EQ(of(far, "x.yaff.gz"), Format::yaff);
+  EXPECT_EQ(of(far, "x.txt"), std::nullopt);
+  EXPECT_EQ(of("\x1F\x8B\x08\x00rest"s, "x.yaff.gz"), Format::gzip);
 }
 
 // The start of a TrueType font whose table directory names `tags`, each

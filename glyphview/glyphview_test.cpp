@@ -394,6 +394,9 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
       // Told as fontprep tells it, by a glyph within its first 64 KiB.
       {"a yaff font whose first glyph ends its first 64 KiB", "far.yaff",
        "family: x\n" + std::string((64 << 10) - 22, '\n') + "'A':\n    @@\n", "a yaff text font"},
+      // And by its name, however far its first glyph is.
+      {"a .yaff whose first glyph is past its first 64 KiB", "farther.yaff",
+       "family: x\n" + std::string(64 << 10, '\n') + "'A':\n    @@\n", "a yaff text font"},
       {"a .hex font", "x.hex", "0041:" + std::string(32, '0') + "\n", "a Unifont .hex font"},
   };
   for (const auto& test : cases) {

@@ -159,7 +159,7 @@ constexpr std::size_t format_head = 64 << 10;
 // the commands that make it one glyphview shows.
 void refuse_other_fonts(std::span<const std::uint8_t> head, std::uint64_t size,
                         const std::string& name, const char* operand) {
-  const std::optional<formats::Format> format = formats::font_format(head, size);
+  const std::optional<formats::Format> format = formats::font_format(head, size, operand);
   if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
   // The command as the shell takes it; a source that may hold several
   // fonts, or sizes and no outlines, needs one picked.
