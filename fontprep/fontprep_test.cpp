@@ -1652,10 +1652,13 @@ TEST_F(Fontprep, AnInterruptLeavesNothing) {
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
   dir.write("src.bdf", bdf({letter_h}));
   dir.write("drawn.fnt", earlier_font);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // A CPU limit's signal among them; those that dump core leave none.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGXCPU}) {
     SCOPED_TRACE(signal);
     const kit::Outcome outcome = kit::run(
-        kit::signalled_at({.program = FONTPREP, .args = {"src.bdf", "drawn"}}, "write", signal),
+        kit::signalled_at(
+            {.program = FONTPREP, .args = {"src.bdf", "drawn"}, .limits = {{RLIMIT_CORE, 0}}},
+            "write", signal),
         dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
     EXPECT_EQ(dir.read("drawn.fnt"), earlier_font);

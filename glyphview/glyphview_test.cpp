@@ -1176,10 +1176,13 @@ TEST_F(Glyphview, APictureCutShortLeavesNothing) {
                dir.path()),
       (kit::Outcome{.err = "Failed to write locked/x.png: Permission denied\n", .status = 1}));
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // A CPU limit's signal among them; those that dump core leave none.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGXCPU}) {
     SCOPED_TRACE(signal);
     const kit::Outcome outcome =
-        kit::run(kit::signalled_at({.program = GLYPHVIEW, .args = {"--png", "old.png", "font.fnt"}},
+        kit::run(kit::signalled_at({.program = GLYPHVIEW,
+                                    .args = {"--png", "old.png", "font.fnt"},
+                                    .limits = {{RLIMIT_CORE, 0}}},
                                    "write", signal),
                  dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));

@@ -1,6 +1,7 @@
 // Tests of the helpers the kit's programs share.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -477,13 +478,18 @@ TEST_F(Outputs, AnInterruptLeavesNothing) {
   const struct {
     int signal;
     bool ignored;
-  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  } cases[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},    {SIGQUIT, false},
+               {SIGALRM, false}, {SIGUSR1, false}, {SIGUSR2, false},   {SIGXCPU, false},
+               {SIGPIPE, false}, {SIGPROF, false}, {SIGVTALRM, false}, {SIGHUP, true}};
   for (const auto& [number, ignored] : cases) {
     SCOPED_TRACE(strsignal(number));
     dir.write("old", "an older file");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Signals that dump core leave none here.
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       if (ignored) signal(number, SIG_IGN);
       util::Output output((dir / "old").string());
       output.write(bytes);
