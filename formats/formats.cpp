@@ -1,11 +1,15 @@
 #include "formats.h"
 
 #include <sys/stat.h>
+#ifdef KIT_ZLIB
+#include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "bytes.h"
@@ -218,9 +222,45 @@ std::optional<Format> recognise(Bytes bytes, std::string_view name) {
   return format;
 }
 
+Gunzipped gunzip(Bytes bytes, std::size_t limit) {
+  if (recognise(bytes) != Format::gzip) return {Gunzipped::whole, {bytes.begin(), bytes.end()}};
+#ifdef KIT_ZLIB
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return {Gunzipped::broken, {}};
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, inflateEnd);
+  Gunzipped out{Gunzipped::whole, {}};
+  constexpr std::size_t block = 64 * 1024;
+  stream.next_in = const_cast<std::uint8_t*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  int status = Z_OK;
+  while (status != Z_STREAM_END || stream.avail_in > 0) {
+    if (status == Z_STREAM_END) inflateReset(&stream);
+    const std::size_t had = out.bytes.size();
+    out.bytes.resize(had + block);
+    stream.next_out = out.bytes.data() + had;
+    stream.avail_out = block;
+    status = inflate(&stream, Z_NO_FLUSH);
+    out.bytes.resize(had + block - stream.avail_out);
+    if (out.bytes.size() > limit) return {Gunzipped::too_large, {}};
+    if (status != Z_OK && status != Z_STREAM_END) return {Gunzipped::broken, {}};
+  }
+  return out;
+#else
+  (void)limit;
+  return {Gunzipped::unread, {}};
+#endif
+}
+
 std::optional<Format> font_format(Bytes start, std::uint64_t size, std::string_view name) {
   const std::optional<Format> format = recognise(start, name);
-  return format && header_holds(*format, start, size) ? format : std::nullopt;
+  if (!format || !header_holds(*format, start, size)) return std::nullopt;
+  if (format != Format::gzip) return format;
+  Gunzipped inner = gunzip(start, util::whole_file_limit);
+  if (inner.status == Gunzipped::unread) return format;
+  if (inner.status != Gunzipped::whole || recognise(inner.bytes) == Format::gzip ||
+      !font_format(inner.bytes, inner.bytes.size(), name))
+    return std::nullopt;
+  return format;
 }
 
 bool bitmaps_alone(Bytes bytes) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace formats {
 
@@ -47,6 +48,15 @@ std::optional<Format> recognise(Bytes bytes, std::string_view name);
 // other and with the file's size). A file that only starts as a font does,
 // as a glyph file of any records may, is none.
 std::optional<Format> font_format(Bytes start, std::uint64_t size, std::string_view name);
+
+// gzip data decompressed as gzip -d does it, members one after another
+// making one file, up to `limit` bytes; the bytes of anything else as they
+// are. Without zlib (a kit built without it) gzip data is `unread`.
+struct Gunzipped {
+  enum Status { whole, too_large, broken, unread } status;
+  std::vector<std::uint8_t> bytes;
+};
+Gunzipped gunzip(Bytes bytes, std::size_t limit);
 
 // The format's name, after "is": "a console font", "an X11 BDF font".
 std::string_view name(Format format);

@@ -150,7 +150,16 @@ TEST(Formats, AFontIsAHeaderThatHoldsTogether) {
     std::uint64_t size;
     std::optional<Format> format;
   } cases[] = {
-      {"gzip", "\x1F\x8B\x08\x00"s + std::string(14, '\0'), 18, Format::gzip},
+      {"gzip of a console font", kit::stored_gzip(psf2 + std::string(16, '\x18')),
+       kit::stored_gzip(psf2 + std::string(16, '\x18')).size(), Format::gzip},
+#ifdef KIT_ZLIB
+      // gzip data is a font where it decompresses to one of another format.
+      {"gzip of text", kit::stored_gzip("milk\n"), kit::stored_gzip("milk\n").size(), std::nullopt},
+      {"gzip of gzip of a console font",
+       kit::stored_gzip(kit::stored_gzip(psf2 + std::string(16, '\x18'))),
+       kit::stored_gzip(kit::stored_gzip(psf2 + std::string(16, '\x18'))).size(), std::nullopt},
+      {"gzip cut short", "\x1F\x8B\x08\x00"s + std::string(14, '\0'), 18, std::nullopt},
+#endif
       {"gzip shorter than its header and trailer", "\x1F\x8B\x08\x00"s + std::string(8, '\0'), 12,
        std::nullopt},
       {"gzip of reserved flags", "\x1F\x8B\x08\x80"s + std::string(20, '\0'), 24, std::nullopt},

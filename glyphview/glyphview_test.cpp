@@ -386,8 +386,7 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
     std::string file, bytes, is;
   } cases[] = {
       {"a console font", "vga8.psf", psf2, "a console font"},
-      {"gzip data", "vga8.psf.gz", "\x1F\x8B\x08\x00"s + std::string(20, '\0'),
-       "gzip-compressed data"},
+      {"gzip data of a font", "vga8.psf.gz", kit::stored_gzip(psf2), "gzip-compressed data"},
       {"a TrueType font", "DejaVuSans.ttf", truetype, "a TrueType font"},
       {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
       {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
@@ -408,6 +407,16 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
     dir.write("vexol.fon", test.bytes);
     EXPECT_EQ(view().status, 0);
   }
+#ifdef KIT_ZLIB
+  // gzip data of no font, or of gzip data, or broken, is no font: drawn.
+  for (const std::string& data :
+       {kit::stored_gzip("milk\neggs\n"), kit::stored_gzip(kit::stored_gzip(psf2)),
+        kit::stored_gzip(psf2).substr(0, 40)}) {
+    dir.write("data.gz", data);
+    const kit::Outcome drawn = view({"data.gz"});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+  }
+#endif
   // Records that start as a font's signature does, but whose header does
   // not hold together, are drawn, named or not.
   for (const std::string& records :

@@ -184,6 +184,12 @@ std::vector<std::uint8_t> head_of(std::FILE* file, const struct stat& status, co
   if (!S_ISREG(status.st_mode)) return head;
   head.resize(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), format_head));
   head.resize(read_start(file, head, name));
+  // gzip data is a font by what it decompresses to: all of it is read.
+  if (formats::recognise(head) == formats::Format::gzip) {
+    head.resize(
+        std::min<std::size_t>(static_cast<std::size_t>(status.st_size), util::whole_file_limit));
+    head.resize(read_start(file, head, name));
+  }
   return head;
 }
 

@@ -1,4 +1,5 @@
-// Builds small bitmap fonts in the FNT 2.0 layout, for tests and examples.
+// Builds small bitmap fonts in the FNT 2.0 layout, for tests and examples,
+// and gzip data of any bytes.
 #ifndef TESTING_FONT_BUILDER_H
 #define TESTING_FONT_BUILDER_H
 
@@ -34,6 +35,10 @@ std::string build(const Fnt& font);
 // any other line is a comment. Codes not drawn between the lowest and the
 // highest drawn are blank. Throws std::runtime_error on a malformed drawing.
 Fnt parse_drawing(std::string_view drawing);
+
+// gzip data of `bytes`, stored as they are in one member: a compressed
+// font for tests, made without zlib.
+std::string stored_gzip(const std::string& bytes);
 
 }  // namespace kit
 
