@@ -173,24 +173,45 @@ Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& nam
 constexpr long tried_fonts = 20;
 
 // Advises --strike N for a source of several fonts or sizes where one of
-// the first few converts, or else says why the first does not.
+// the first few converts, or else says why the first does not. Each is
+// tried in a process of its own, as the listing tries them, and for as long
+// as the listing's budget lasts: a font whose hinting passes its limit is
+// one that does not convert.
 void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
              const std::string& operand, const Conversion& given,
              const fontprep::Description& description) {
-  std::optional<Advice> first;
-  for (long font = 1; font <= std::min(description.fonts, tried_fonts); ++font) {
+  std::optional<std::string> first;  // why the first does not convert
+  const long fonts = std::min(description.fonts, tried_fonts);
+  const double start = fontprep::cpu_seconds_with_children();
+  long tried = 0;
+  for (; tried < fonts &&
+         fontprep::cpu_seconds_with_children() - start <= fontprep::cpu_budgets().listing;
+       ++tried) {
     Conversion one = given;
-    one.options.strike = static_cast<int>(font);
-    Advice advice = conversion(bytes, name, operand, one);
-    if (advice.converts) {
+    one.options.strike = static_cast<int>(tried + 1);
+    const fontprep::ChildResult result = fontprep::in_child([&] {
+      const Advice advice = conversion(bytes, name, operand, one);
+      return (advice.converts ? "+" : "-") + advice.text;
+    });
+    if (result.finished && result.output.starts_with('+')) {
       say(stdout, name + " is " + description.what + ", not an FNT 2.0 font: fontprep " +
                       given.typed + "--strike N " + (given.fits() ? "--fit " : "") + operand +
                       " NAME converts " + description.each + " N");
       return;
     }
-    if (!first) first = std::move(advice);
+    // A child ended by the hinting limit said why in its last line.
+    const std::string said = result.output.substr(0, result.output.find('\n'));
+    if (!first)
+      first = result.finished ? result.output.substr(1)
+                              : ", and fontprep cannot convert it: " +
+                                    (said.empty() ? "its conversion ended early" : said);
   }
-  say(stdout, name + " is " + description.what + ", not an FNT 2.0 font" + first->text);
+  // Where the budget ran out first, the line says how many were tried.
+  const std::string bound =
+      tried < fonts ? " (" + std::to_string(tried) + " of " + std::to_string(fonts) + " tried in " +
+                          fontprep::seconds_text(fontprep::cpu_budgets().listing) + " s of CPU)"
+                    : "";
+  say(stdout, name + " is " + description.what + ", not an FNT 2.0 font" + *first + bound);
 }
 
 // Says what in `font`, a file or else the font NAME.fnt, would make

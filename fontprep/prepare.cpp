@@ -1,15 +1,9 @@
 #include "prepare.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 
@@ -592,14 +586,6 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& given
 
 namespace {
 
-// The CPU time this process and the children it waited for have taken.
-double cpu_seconds_with_children() {
-  rusage children{};
-  getrusage(RUSAGE_CHILDREN, &children);
-  return cpu_seconds() + static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
-         static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
-}
-
 bool converts_here(const SourceBytes& bytes, const std::string& name, const Options& one) {
   try {
     const std::unique_ptr<SourceFont> font = open_font(bytes, name, one.strike);
@@ -616,17 +602,9 @@ bool converts_here(const SourceBytes& bytes, const std::string& name, const Opti
 // process: a font whose hinting passes its limit ends the child, and is one
 // that does not convert, instead of ending the run before the listing.
 bool converts_without_loss(const SourceBytes& bytes, const std::string& name, const Options& one) {
-  const pid_t child = fork();
-  if (child < 0) return converts_here(bytes, name, one);
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
-    _exit(converts_here(bytes, name, one) ? 0 : 1);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const ChildResult tried =
+      in_child([&] { return converts_here(bytes, name, one) ? std::string("yes") : ""; });
+  return tried.finished && tried.output == "yes";
 }
 
 }  // namespace

@@ -772,6 +772,29 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
   EXPECT_TRUE(slow_listing.err.ends_with(
       ", 20 Regular; without loss: none of the first 1 (pick one with --strike N --fit)\n"))
       << slow_listing.err;
+  // --check tries the fonts of a collection alike: each in a process of its
+  // own, so that a font whose hinting passes its limit is one that does not
+  // convert and the next is tried; and for as long as the listing's budget
+  // lasts, here a fraction of the first font's trying.
+  dir.write("bomb_first.ttc", longer_endless.collection(2, original));
+  {
+    const CpuBudgets budgets("limit=0.5,listing=60");
+    EXPECT_EQ(fontprep(dir, {"--check", "bomb_first.ttc"}),
+              (kit::Outcome{.out = "bomb_first.ttc is a font collection holding 2 fonts, not an "
+                                   "FNT 2.0 font: fontprep --strike N --fit bomb_first.ttc NAME "
+                                   "converts font N\n",
+                            .status = 1}));
+  }
+  dir.write("bombs.ttc", longer_endless.collection(20, original));
+  {
+    const CpuBudgets budgets("limit=0.5,listing=0.01");
+    EXPECT_EQ(fontprep(dir, {"--check", "bombs.ttc"}),
+              (kit::Outcome{.out = "bombs.ttc is a font collection holding 20 fonts, not an FNT "
+                                   "2.0 font, and fontprep cannot convert it: bombs.ttc cannot "
+                                   "draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU "
+                                   "(1 of 20 tried in 0.01 s of CPU)\n",
+                            .status = 1}));
+  }
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
