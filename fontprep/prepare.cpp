@@ -174,8 +174,8 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   drawing.width = columns->most - columns->least + 1;
   drawing.top = first - top + 1;
   if (drawing.width > fit::most_lines || last - first >= fit::most_lines)
-    throw Failure(name + " has glyphs larger than --fit takes (" + std::to_string(fit::most_lines) +
-                  " pixels)");
+    throw TooLargeAtSize(name + " has glyphs larger than --fit takes (" +
+                         std::to_string(fit::most_lines) + " pixels)");
   for (int row = first; row <= last; ++row) {
     fit::Line& line = drawing.rows.emplace_back();
     for (int x = 0; x < drawing.width; ++x)
@@ -329,8 +329,9 @@ fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
   if (font.fallbacks() != fallbacks) return fit_glyphs(font, mapped, shift, letters, options, name);
   std::optional<fit::Result> result = fit::fit(drawings, letters, options.baseline);
   if (!result)
-    throw Failure(name + " has glyphs spread over more than " + std::to_string(fit::most_lines) +
-                  " rows or columns: --fit cannot choose from so many");
+    throw TooLargeAtSize(name + " has glyphs spread over more than " +
+                         std::to_string(fit::most_lines) +
+                         " rows or columns: --fit cannot choose from so many");
   return std::move(*result);
 }
 
@@ -343,7 +344,12 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
                                 int largest = largest_size) {
   for (int size = largest; size >= smallest_size; --size) {
     font.draw_at(size);
-    const PlacedGlyphs placed = lay_out(font, mapped, 0, &options);
+    PlacedGlyphs placed;
+    try {
+      placed = lay_out(font, mapped, 0, &options);
+    } catch (const TooLargeAtSize&) {
+      continue;  // a glyph too large to draw at this size loses pixels
+    }
     if (placed.cut_short) continue;
     const int baseline = options.baseline.value_or(choose_baseline(placed.glyphs));
     const bool fits = std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
@@ -365,13 +371,25 @@ int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
                 const std::string& name, const Options& options) {
   const int lossless = fitting_size(font, mapped, options).value_or(0);
   std::optional<std::pair<std::size_t, int>> best;  // problems, size
-  for (const int size : reading_sizes) {
-    if (size <= lossless) continue;
+  std::optional<TooLargeAtSize> too_large;          // at the first size tried
+  const auto try_size = [&](int size) {
     font.draw_at(size);
-    const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
-    const std::size_t problems = result.alike.size() + result.inkless.size();
-    if (!best || problems < best->first) best = {problems, size};
-  }
+    try {
+      const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
+      const std::size_t problems = result.alike.size() + result.inkless.size();
+      if (!best || problems < best->first) best = {problems, size};
+    } catch (const TooLargeAtSize& failure) {
+      if (!too_large) too_large = failure;
+    }
+  };
+  for (const int size : reading_sizes)
+    if (size > lossless) try_size(size);
+  // Glyphs too large at every reading size: the largest smaller size that
+  // takes them.
+  for (int size = std::ranges::min(reading_sizes) - 1;
+       !best && too_large && size > lossless && size >= smallest_size; --size)
+    try_size(size);
+  if (!best && !lossless && too_large) throw *too_large;
   return best ? best->second : lossless;
 }
 
@@ -389,9 +407,17 @@ void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters
   const std::optional<int> size = options.size  ? options.size
                                   : options.fit ? size_to_fit(font, mapped, letters, name, options)
                                                 : fitting_size(font, mapped, options);
-  if (!size)
-    throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
-                  " to " + std::to_string(largest_size) + " (use --fit)");
+  if (!size) {
+    const std::string every = name + " loses pixels at every size from " +
+                              std::to_string(smallest_size) + " to " + std::to_string(largest_size);
+    // --fit is advised where it makes a font.
+    try {
+      size_to_fit(font, mapped, letters, name, options);
+    } catch (const TooLargeAtSize&) {
+      throw Failure(every + ", and its glyphs are too large for --fit at any of them");
+    }
+    throw Failure(every + " (use --fit)");
+  }
   font.draw_at(*size);
   if (!options.size) notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
 }

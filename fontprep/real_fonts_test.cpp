@@ -848,6 +848,43 @@ TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
   EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
 }
 
+// Glyphs too large at a size are ones that lose pixels there, not damage:
+// Liberation Mono of a 16th of the units to its em loses pixels at every
+// size, and --fit, its glyphs too large for it at the sizes it reads best
+// at, takes the largest smaller size that it can fit; of a 40th, glyphs
+// some 28 em high at 32 pixels, --fit cannot take them at any size.
+TEST(RealFonts, GlyphsTooLargeForASizeAreTriedSmaller) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const std::uint32_t per : {16u, 40u}) {
+    TrueType font{kit::slurp(liberation_mono)};
+    font.scale_em(1, per);
+    dir.write("tall" + std::to_string(per) + ".ttf", font.bytes);
+  }
+  EXPECT_EQ(fontprep(dir, {"tall16.ttf", "made"}),
+            (kit::Outcome{.err = "tall16.ttf loses pixels at every size from 4 to 32 (use --fit)\n",
+                          .status = 1}));
+  const kit::Outcome fitted = fontprep(dir, {"--fit", "tall16.ttf", "made"});
+  EXPECT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_TRUE(fitted.err.starts_with("Drawn 7 pixels high\n")) << fitted.err;
+  EXPECT_EQ(fontprep(dir, {"--fit", "--size", "7", "tall16.ttf", "seven"}).status, 0);
+  EXPECT_EQ(dir.read("seven.fnt"), dir.read("made.fnt"));
+  EXPECT_EQ(
+      fontprep(dir, {"tall40.ttf", "made40"}),
+      (kit::Outcome{.err = "tall40.ttf loses pixels at every size from 4 to 32, and its glyphs "
+                           "are too large for --fit at any of them\n",
+                    .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--fit", "tall40.ttf", "made40"}),
+            (kit::Outcome{.err = "tall40.ttf has glyphs larger than --fit takes (128 pixels)\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--size", "32", "tall40.ttf", "made40"}),
+            (kit::Outcome{.err = "tall40.ttf has a glyph more than 1024 pixels from its origin "
+                                 "at 32 pixels (a smaller --size draws it)\n",
+                          .status = 1}));
+  EXPECT_FALSE(dir.read("made40.fnt"));
+}
+
 // --fit draws an outline font at the first of the sizes it reads best at,
 // 10, 9, 11 and 12 pixels, larger than the largest that loses nothing, that
 // makes the fewest letters alike and leaves the fewest glyphs without ink:
