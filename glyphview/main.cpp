@@ -323,7 +323,8 @@ int main(int argc, char* argv[]) {
   struct stat status {};
   if (!from_input && fstat(fileno(file.get()), &status) != 0)
     fail("Failed to read glyph file " + std::string(name), errno);
-  const struct stat opened_status = status;
+  // The file itself, which --png may not write over.
+  [[maybe_unused]] const struct stat opened_status = status;
   // Standard input, a FIFO or a device is read whole, and then read as a
   // file is: its size is known and its start read again.
   const bool whole = from_input || !S_ISREG(status.st_mode);
