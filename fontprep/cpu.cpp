@@ -1,13 +1,20 @@
 #include "cpu.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
 
 #include "failure.h"
+#include "io.h"
 
 namespace fontprep {
 namespace {
@@ -77,6 +84,54 @@ std::string seconds_text(double seconds) {
   std::array<char, 32> text{};
   char* end = std::to_chars(text.data(), text.data() + text.size(), seconds).ptr;
   return std::string(text.data(), end);
+}
+
+double cpu_seconds_with_children() {
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  return cpu_seconds() + static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+         static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+}
+
+ChildResult in_child(const std::function<std::string()>& work) {
+  // One pipe for what `work` returns, one for standard error.
+  int result[2], errors[2];
+  if (pipe2(result, O_CLOEXEC) != 0) return {true, work()};
+  if (pipe2(errors, O_CLOEXEC) != 0) {
+    close(result[0]);
+    close(result[1]);
+    return {true, work()};
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    close(errors[0]);
+    dup2(errors[1], STDERR_FILENO);
+    const std::string output = work();
+    _exit(util::write_all(result[1], std::span(reinterpret_cast<const std::uint8_t*>(output.data()),
+                                               output.size()))
+              ? 0
+              : 1);
+  }
+  close(result[1]);
+  close(errors[1]);
+  if (child < 0) {
+    close(result[0]);
+    close(errors[0]);
+    return {true, work()};
+  }
+  // The result is read before the errors: a child writes either, and little
+  // of the errors, which the pipe holds.
+  const util::FileBytes returned = util::read_descriptor(result[0], util::whole_file_limit);
+  const util::FileBytes said = util::read_descriptor(errors[0], util::whole_file_limit);
+  close(result[0]);
+  close(errors[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) break;
+  const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const util::FileBytes& output = finished ? returned : said;
+  return {finished, std::string(output.bytes.begin(), output.bytes.end())};
 }
 
 }  // namespace fontprep

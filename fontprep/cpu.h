@@ -3,6 +3,7 @@
 #ifndef FONTPREP_CPU_H
 #define FONTPREP_CPU_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,19 @@ namespace fontprep {
 
 // The CPU time this process has taken, in seconds.
 double cpu_seconds();
+// And with it the children it waited for.
+double cpu_seconds_with_children();
+
+// What `work` returns, done in a child process whose standard error is
+// kept apart: a font whose hinting passes its limit ends the child, not the
+// run. `finished` says whether the child ended of itself, with `output` what
+// `work` returned, or else `output` is what it wrote on standard error.
+// Done here where no child can be made.
+struct ChildResult {
+  bool finished;
+  std::string output;
+};
+ChildResult in_child(const std::function<std::string()>& work);
 
 // CPU seconds for the work a font can make last. A real font's hinting
 // takes microseconds a glyph; a hostile one's runs until FreeType stops it,

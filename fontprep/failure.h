@@ -22,6 +22,13 @@ class TooLarge : public Failure {
   using Failure::Failure;
 };
 
+// Glyphs of an outline font too large at the size they are drawn at, to
+// draw or for --fit to choose rows from: a smaller size may do.
+class TooLargeAtSize : public Failure {
+ public:
+  using Failure::Failure;
+};
+
 // A source of several fonts or sizes, opened without --strike to pick one:
 // what they are, a short text each ("13 px").
 class SeveralFonts : public Failure {

@@ -1085,8 +1085,11 @@ std::vector<std::string> notes(const Result& result) {
     return text;
   };
   std::vector<std::string> lines;
-  for (int times = 0; times < result.halved; ++times)
-    lines.push_back("Glyphs drawn at half their size, stroke for stroke");
+  if (result.halved > 0)
+    lines.push_back("Glyphs drawn at " +
+                    (result.halved == 1 ? std::string("half")
+                                        : "1/" + std::to_string(1 << result.halved) + " of") +
+                    " their size, stroke for stroke");
   lines.push_back("Rows kept:" + numbers(result.rows, result.top) + " of 0 to " +
                   std::to_string(result.bottom - result.top) + ", baseline under row " +
                   std::to_string(-result.top));

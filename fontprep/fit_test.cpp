@@ -284,7 +284,8 @@ TEST(Fit, LargeFontsAreHalvedStrokeForStroke) {
       EXPECT_EQ(strokes(kept(result.cells[code - 32])), strokes(rows)) << code;
     }
     EXPECT_EQ(fontprep::fit::notes(result).front(),
-              "Glyphs drawn at half their size, stroke for stroke");
+              test.halved == 1 ? "Glyphs drawn at half their size, stroke for stroke"
+                               : "Glyphs drawn at 1/4 of their size, stroke for stroke");
   }
   EXPECT_EQ(expected.halved, 0);
 }

@@ -1437,6 +1437,40 @@ TEST_F(Fontprep, CheckNamesWhatWasTyped) {
   EXPECT_FALSE(dir.read("drawn.fnt"));
 }
 
+// A name of 400 bytes is cut in a message as far as keeps each line
+// within 200 bytes, to "..." and its end; the words around it stay whole.
+TEST_F(Fontprep, LongNamesAreCutToFitALine) {
+  const std::string folder = std::string(200, 'd') + "/" + std::string(200, 'e');
+  std::filesystem::create_directories(dir / folder);
+  dir.write(folder + "/x.bdf", bdf({letter_h}));
+  dir.write(folder + "/notes", "no font\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string line_end;
+  } cases[] = {
+      {"a missing source", {folder + "/none.bdf", "x"}, "e/none.bdf: No such file or directory"},
+      {"a source in no format", {folder + "/notes", "x"}, "; any of them gzip-compressed)"},
+      {"a check's advice, naming it twice",
+       {"--check", folder + "/x.bdf"},
+       "e/x.bdf NAME converts it"},
+      {"a font that cannot be written",
+       {folder + "/x.bdf", folder + "/none/x"},
+       "e/none/x.fnt: No such file or directory"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const kit::Outcome outcome = run(test.args);
+    EXPECT_EQ(outcome.status, 1);
+    const std::string line = outcome.out + outcome.err;
+    EXPECT_EQ(std::ranges::count(line, '\n'), 1) << line;
+    EXPECT_LE(line.size(), 201u) << line;
+    EXPECT_TRUE(line.ends_with(test.line_end + "\n")) << line;
+    EXPECT_NE(line.find("...eeee"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(dir.read("x.fnt"));
+}
+
 TEST_F(Fontprep, HelpAndVersionOnStandardOutput) {
   const kit::Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -1894,10 +1928,13 @@ TEST_F(Fontprep, AnInterruptLeavesNothing) {
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
   dir.write("src.bdf", bdf({letter_h}));
   dir.write("drawn.fnt", earlier_font);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // A CPU limit's signal among them; those that dump core leave none.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGXCPU}) {
     SCOPED_TRACE(signal);
     const kit::Outcome outcome = kit::run(
-        kit::signalled_at({.program = FONTPREP, .args = {"src.bdf", "drawn"}}, "write", signal),
+        kit::signalled_at(
+            {.program = FONTPREP, .args = {"src.bdf", "drawn"}, .limits = {{RLIMIT_CORE, 0}}},
+            "write", signal),
         dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));
     EXPECT_EQ(dir.read("drawn.fnt"), earlier_font);

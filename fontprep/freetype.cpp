@@ -232,6 +232,7 @@ class FreeTypeFont : public SourceFont {
   void draw_at(int pixels) override {
     if (const FT_Error error = FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(pixels)))
       unreadable(name_, error);
+    pixels_ = pixels;
   }
 
   std::vector<std::string> reading_notes() const override {
@@ -250,9 +251,15 @@ class FreeTypeFont : public SourceFont {
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.width > glyph_limit || bitmap.rows > glyph_limit ||
-        std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit)
+        std::abs(slot->bitmap_left) > glyph_limit || std::abs(slot->bitmap_top) > glyph_limit) {
+      // Drawn from outlines, at a size too large for it.
+      if (pixels_)
+        throw TooLargeAtSize(name_ + " has a glyph more than " + std::to_string(glyph_limit) +
+                             " pixels from its origin at " + std::to_string(*pixels_) +
+                             " pixels (a smaller --size draws it)");
       damaged(name_,
               "a glyph lies more than " + std::to_string(glyph_limit) + " pixels from its origin");
+    }
     const int left = slot->bitmap_left, top = slot->bitmap_top;
     const int width = static_cast<int>(bitmap.width), height = static_cast<int>(bitmap.rows);
     if (bitmap.buffer == nullptr || width == 0) return Glyph(left, top, width, height);
@@ -336,7 +343,8 @@ class FreeTypeFont : public SourceFont {
   std::unique_ptr<Library> library_;
   Face face_;
   bool scalable_;
-  bool windows_raster_;  // an FNT font, alone or in a .fon
+  std::optional<int> pixels_;  // the size an outline font is drawn at, once set
+  bool windows_raster_;        // an FNT font, alone or in a .fon
   mutable bool grey_ = false;
   mutable std::string unhinted_;  // why hinting was given up, if it was
   mutable double hinting_seconds_ = 0;

@@ -73,14 +73,15 @@ void read_line(std::string_view text, std::size_t at, std::size_t line, HexFont&
   }
   if (colon == text.size() || colon < formats::hex_shortest_code) defect(name, line, line_form);
   if (code > last_code_point) defect(name, line, "its code point is past U+10FFFF");
+  // Counted once each is known to be a digit: a blank is none.
+  for (std::size_t n = colon + 1; n < text.size(); ++n)
+    if (!digit(static_cast<std::uint8_t>(text[n])))
+      defect(name, line, "the glyph's rows hold a character that is no hexadecimal digit");
   const std::size_t digits = text.size() - colon - 1;
   if (digits != formats::hex_rows * 2 && digits != formats::hex_rows * 4)
     defect(name, line,
            "a glyph of " + std::to_string(digits) +
                " hexadecimal digits, not 32 (8 pixels wide) or 64 (16 wide)");
-  for (std::size_t n = colon + 1; n < text.size(); ++n)
-    if (!digit(static_cast<std::uint8_t>(text[n])))
-      defect(name, line, "the glyph's rows hold a character that is no hexadecimal digit");
   font.add(code, {at + colon + 1, static_cast<int>(digits / formats::hex_rows * 4)});
 }
 

@@ -116,6 +116,9 @@ TEST(Hex, NamesEveryDefectByItsLine) {
        "x.hex line 2: a glyph of 48 hexadecimal digits, not 32 (8 pixels wide) or 64 (16 wide)"},
       {"a row that is no number", "0041:" + rows32 + "\n0042:" + rows32.substr(1) + "G\n",
        "x.hex line 2: the glyph's rows hold a character that is no hexadecimal digit"},
+      // A blank is no digit, and not counted as one.
+      {"32 digits and a blank", "0041:" + rows32 + "\n0042:" + rows32 + " \n",
+       "x.hex line 2: the glyph's rows hold a character that is no hexadecimal digit"},
       {"a code of 7 digits", "0041:" + rows32 + "\n\n0000042:" + rows32 + "\n",
        "x.hex line 3" + std::string(form)},
       {"a code of 3 digits", "0041:" + rows32 + "\n042:" + rows32 + "\n",

@@ -48,7 +48,8 @@ constexpr char help[] =
     "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right:\n"
     "a font larger than its cell is fitted, unless --crop or --no-fit is given.\n"
     "\n"
-    "  --codepage NAME  the code page of the codes, as iconv names it (default CP1252)\n"
+    "  --codepage NAME  the code page of the codes, as iconv names it (default: a yaff's\n"
+    "                   encoding, else CP1252)\n"
     "  --baseline ROW   put the baseline under row ROW, 2 to 10 (default: chosen)\n"
     "  --crop           drop the pixels outside the rows and columns glyphpick keeps\n"
     "  --fit            keep the rows and columns that carry the letters of a larger font\n"
@@ -175,17 +176,6 @@ void flush_standard_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail("Failed to write standard output");
 }
 
-// The file --check reads for `font`: standard input for "-", the file of
-// that name, or else the font NAME.fnt where there is one.
-std::string checked_file(const std::string& font) {
-  struct stat status;
-  if (font == util::standard_input ||
-      (stat(font.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))
-    return font;
-  const std::string named = font + ".fnt";
-  return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : font;
-}
-
 // The options of a conversion as given, and as they are typed again in the
 // command --check advises ("--codepage CP1251 ").
 struct Conversion {
@@ -219,23 +209,44 @@ Advice conversion(const std::vector<std::uint8_t>& bytes, const std::string& nam
 constexpr long tried_fonts = 20;
 
 // Advises --strike N for a source of several fonts or sizes where one of
-// the first few converts, or else says why the first does not.
+// the first few converts, or else says why the first does not. Each is
+// tried in a process of its own, as the listing tries them, and for as long
+// as the listing's budget lasts: a font whose hinting passes its limit is
+// one that does not convert.
 void several(const std::vector<std::uint8_t>& bytes, const std::string& name,
              const std::string& operand, const Conversion& given,
              const fontprep::Description& description) {
-  std::optional<Advice> first;
-  for (long font = 1; font <= std::min(description.fonts, tried_fonts); ++font) {
+  std::optional<std::string> first;  // why the first does not convert
+  const long fonts = std::min(description.fonts, tried_fonts);
+  const double start = fontprep::cpu_seconds_with_children();
+  long tried = 0;
+  for (; tried < fonts &&
+         fontprep::cpu_seconds_with_children() - start <= fontprep::cpu_budgets().listing;
+       ++tried) {
     Conversion one = given;
-    one.options.strike = static_cast<int>(font);
-    Advice advice = conversion(bytes, name, operand, one);
-    if (advice.converts()) {
+    one.options.strike = static_cast<int>(tried + 1);
+    const fontprep::ChildResult result = fontprep::in_child([&] {
+      const Advice advice = conversion(bytes, name, operand, one);
+      return (advice.converts() ? "+" : "-") + advice.text();
+    });
+    if (result.finished && result.output.starts_with('+')) {
       say(name + " is " + description.what + ", not an FNT 2.0 font: fontprep " + given.typed +
           "--strike N " + operand + " NAME converts " + description.each + " N");
       return;
     }
-    if (!first) first = std::move(advice);
+    // A child ended by the hinting limit said why in its last line.
+    const std::string said = result.output.substr(0, result.output.find('\n'));
+    if (!first)
+      first = result.finished ? result.output.substr(1)
+                              : ", and fontprep cannot convert it: " +
+                                    (said.empty() ? "its conversion ended early" : said);
   }
-  say(name + " is " + description.what + ", not an FNT 2.0 font" + first->text());
+  // Where the budget ran out first, the line says how many were tried.
+  const std::string bound =
+      tried < fonts ? " (" + std::to_string(tried) + " of " + std::to_string(fonts) + " tried in " +
+                          fontprep::seconds_text(fontprep::cpu_budgets().listing) + " s of CPU)"
+                    : "";
+  say(name + " is " + description.what + ", not an FNT 2.0 font" + *first + bound);
 }
 
 // The character list --check judges the font for: `named`, or else
@@ -337,7 +348,7 @@ std::vector<std::string> judge_list(const std::vector<std::uint8_t>& font, const
 // converts with the options given.
 int check(const std::string& font, const Conversion& given,
           const std::optional<std::string>& list) {
-  const std::string path = checked_file(font);
+  const std::string path = formats::font_file(font);
   const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
@@ -345,7 +356,7 @@ int check(const std::string& font, const Conversion& given,
   const std::string operand =
       path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(name));
   if (!header || header->version != fnt::version_2) {
-    const fontprep::Description description = fontprep::describe(bytes);
+    const fontprep::Description description = fontprep::describe(bytes, name);
     if (!description.convertible)
       say(name + " is " + description.what);
     else if (description.fonts > 1 && !given.options.strike)
@@ -369,7 +380,8 @@ int check(const std::string& font, const Conversion& given,
   const std::string list_path = list.value_or(glyph_file::list_name);
   std::vector<std::string> list_lines;
   if (const auto characters = character_list(list_path, list.has_value()))
-    list_lines = judge_list(bytes, name, *characters, list_path, given.options.codepage);
+    list_lines = judge_list(bytes, name, *characters, list_path,
+                            given.options.codepage.empty() ? "CP1252" : given.options.codepage);
   for (const std::string& problem : problems) say(name + ": " + problem);
   for (const std::string& line : list_lines) say(line);
   const bool ready = problems.empty() && list_lines.empty();
@@ -456,6 +468,7 @@ int main(int argc, char* argv[]) {
     }
     switch (option) {
       case codepage:
+        if (*optarg == '\0') fail("Unknown code page ''");
         options.codepage = optarg;
         break;
       case baseline:
@@ -504,6 +517,10 @@ int main(int argc, char* argv[]) {
     fail(failure.what());
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);
+  for (const std::string& operand : operands) {
+    names_shown().push_back(util::shown_name(operand));
+    names_shown().push_back(util::shown_name(formats::font_file(operand)));
+  }
   if (checking) {
     if (operands.size() != 1) usage_error("--check takes one font");
     if (as_yaff) usage_error("--check writes no font: it takes no --yaff");

@@ -1,13 +1,9 @@
 #include "prepare.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -181,8 +177,8 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
   drawing.width = columns->most - columns->least + 1;
   drawing.top = first - top + 1;
   if (drawing.width > fit::most_lines || last - first >= fit::most_lines)
-    throw Failure(name + " has glyphs larger than fitting takes, " +
-                  std::to_string(fit::most_lines) + " pixels (use --crop)");
+    throw TooLargeAtSize(name + " has glyphs larger than fitting takes, " +
+                         std::to_string(fit::most_lines) + " pixels (use --crop)");
   for (int row = first; row <= last; ++row) {
     fit::Line& line = drawing.rows.emplace_back();
     for (int x = 0; x < drawing.width; ++x)
@@ -340,8 +336,9 @@ fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
   std::optional<fit::Result> result =
       fit::fit(drawings, letters.letters, letters.accents, options.baseline);
   if (!result)
-    throw Failure(name + " has glyphs spread over more than " + std::to_string(fit::most_lines) +
-                  " rows or columns, more than fitting chooses from (use --crop)");
+    throw TooLargeAtSize(name + " has glyphs spread over more than " +
+                         std::to_string(fit::most_lines) +
+                         " rows or columns, more than fitting chooses from (use --crop)");
   return std::move(*result);
 }
 
@@ -354,7 +351,12 @@ std::optional<int> fitting_size(SourceFont& font, const Mapping& mapped, const O
                                 int largest = largest_size) {
   for (int size = largest; size >= smallest_size; --size) {
     font.draw_at(size);
-    const PlacedGlyphs placed = lay_out(font, mapped, 0, &options);
+    PlacedGlyphs placed;
+    try {
+      placed = lay_out(font, mapped, 0, &options);
+    } catch (const TooLargeAtSize&) {
+      continue;  // a glyph too large to draw at this size loses pixels
+    }
     if (placed.cut_short) continue;
     const int baseline = options.baseline.value_or(choose_baseline(placed.glyphs));
     const bool fits = std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
@@ -378,13 +380,25 @@ int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
   // Letters alike and glyphs inkless, then marks lost or alike.
   using Problems = std::pair<std::size_t, std::size_t>;
   std::optional<std::pair<Problems, int>> best;  // problems, size
-  for (const int size : reading_sizes) {
-    if (size <= lossless) continue;
+  std::optional<TooLargeAtSize> too_large;       // at the first size tried
+  const auto try_size = [&](int size) {
     font.draw_at(size);
-    const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
-    const Problems problems{result.alike.size() + result.inkless.size(), result.unmarked.size()};
-    if (!best || problems < best->first) best = {problems, size};
-  }
+    try {
+      const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
+      const Problems problems{result.alike.size() + result.inkless.size(), result.unmarked.size()};
+      if (!best || problems < best->first) best = {problems, size};
+    } catch (const TooLargeAtSize& failure) {
+      if (!too_large) too_large = failure;
+    }
+  };
+  for (const int size : reading_sizes)
+    if (size > lossless) try_size(size);
+  // Glyphs too large at every reading size: the largest smaller size that
+  // takes them.
+  for (int size = std::ranges::min(reading_sizes) - 1;
+       !best && too_large && size > lossless && size >= smallest_size; --size)
+    try_size(size);
+  if (!best && !lossless && too_large) throw *too_large;
   return best ? best->second : lossless;
 }
 
@@ -403,11 +417,18 @@ void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters
                                   : options.fitting()
                                       ? size_to_fit(font, mapped, letters, name, options)
                                       : fitting_size(font, mapped, options);
-  if (!size)
-    throw Failure(name + " loses pixels at every size from " + std::to_string(smallest_size) +
-                  " to " + std::to_string(largest_size) +
-                  (options.crop ? " (use --size to crop it, or drop --crop to fit it)"
-                                : " (drop --no-fit to fit it)"));
+  if (!size) {
+    const std::string every = name + " loses pixels at every size from " +
+                              std::to_string(smallest_size) + " to " + std::to_string(largest_size);
+    // Fitting is advised where it makes a font.
+    try {
+      size_to_fit(font, mapped, letters, name, options);
+    } catch (const TooLargeAtSize&) {
+      throw Failure(every + ", and its glyphs are too large to fit at any of them");
+    }
+    throw Failure(every + (options.crop ? " (use --size to crop it, or drop --crop to fit it)"
+                                        : " (drop --no-fit to fit it)"));
+  }
   font.draw_at(*size);
   if (!options.size) notes.push_back("Drawn " + std::to_string(*size) + " pixels high");
 }
@@ -567,7 +588,9 @@ std::string baseline_note(int baseline, const SourceFont& font, const Options& o
 
 }  // namespace
 
-Prepared prepare(SourceFont& font, const std::string& name, const Options& options) {
+Prepared prepare(SourceFont& font, const std::string& name, const Options& given) {
+  Options options = given;
+  if (options.codepage.empty()) options.codepage = font.own_codepage.value_or("CP1252");
   const letters::OneByteCodepage found = letters::one_byte_codepage(options.codepage);
   if (!found.page) throw Failure(found.refusal);
   const std::optional<letters::Codepage>& wanted = found.page;
@@ -631,14 +654,6 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& optio
 
 namespace {
 
-// The CPU time this process and the children it waited for have taken.
-double cpu_seconds_with_children() {
-  rusage children{};
-  getrusage(RUSAGE_CHILDREN, &children);
-  return cpu_seconds() + static_cast<double>(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
-         static_cast<double>(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
-}
-
 bool converts_here(const SourceBytes& bytes, const std::string& name, const Options& one) {
   try {
     const std::unique_ptr<SourceFont> font = open_font(bytes, name, one.strike);
@@ -655,17 +670,9 @@ bool converts_here(const SourceBytes& bytes, const std::string& name, const Opti
 // process: a font whose hinting passes its limit ends the child, and is one
 // that does not convert, instead of ending the run before the listing.
 bool converts_without_loss(const SourceBytes& bytes, const std::string& name, const Options& one) {
-  const pid_t child = fork();
-  if (child < 0) return converts_here(bytes, name, one);
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
-    _exit(converts_here(bytes, name, one) ? 0 : 1);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const ChildResult tried =
+      in_child([&] { return converts_here(bytes, name, one) ? std::string("yes") : ""; });
+  return tried.finished && tried.output == "yes";
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ inline constexpr int first_kept_row = static_cast<int>(glyph_file::font_rows.fro
 inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back());
 
 struct Options {
-  std::string codepage = "CP1252";
+  // The code page of the codes; where none is given (""), the one a yaff
+  // source names, or else CP1252.
+  std::string codepage{};
   std::optional<int> baseline{};  // row B, 2 to 10; chosen when not given
   // Where glyphs would lose pixels outside the kept rows and columns:
   bool crop = false;            // drop those pixels

@@ -790,6 +790,29 @@ TEST(RealFonts, TrueTypeFontsMadeHardToRead) {
               "--strike N and drop --no-fit)\n"))
         << slow_listing.err;
   }
+  // --check tries the fonts of a collection alike: each in a process of its
+  // own, so that a font whose hinting passes its limit is one that does not
+  // convert and the next is tried; and for as long as the listing's budget
+  // lasts, here a fraction of the first font's trying.
+  dir.write("bomb_first.ttc", longer_endless.collection(2, original));
+  {
+    const CpuBudgets budgets("limit=0.5,listing=60");
+    EXPECT_EQ(fontprep(dir, {"--check", "bomb_first.ttc"}),
+              (kit::Outcome{.out = "bomb_first.ttc is a font collection holding 2 fonts, not an "
+                                   "FNT 2.0 font: fontprep --strike N bomb_first.ttc NAME "
+                                   "converts font N\n",
+                            .status = 1}));
+  }
+  dir.write("bombs.ttc", longer_endless.collection(20, original));
+  {
+    const CpuBudgets budgets("limit=0.5,listing=0.01");
+    EXPECT_EQ(fontprep(dir, {"--check", "bombs.ttc"}),
+              (kit::Outcome{.out = "bombs.ttc is a font collection holding 20 fonts, not an FNT "
+                                   "2.0 font, and fontprep cannot convert it: bombs.ttc cannot "
+                                   "draw its glyph 0x7E: its hinting takes more than 0.5 s of CPU "
+                                   "(1 of 20 tried in 0.01 s of CPU)\n",
+                            .status = 1}));
+  }
   // A font of a collection that starts past its end, or in its last bytes, is damage.
   TrueType broken{original.collection(3, original)};
   broken.put(12 + 4 * 1, 4, static_cast<std::uint32_t>(broken.bytes.size() - 4));
@@ -845,6 +868,45 @@ TEST(RealFonts, OutlineFontsOfOtherEmsKeepEveryPixel) {
     EXPECT_EQ(fontprep(dir, args), plain);
     EXPECT_EQ(dir.read("fitted.fnt"), dir.read("plain.fnt"));
   }
+}
+
+// Glyphs too large at a size are ones that lose pixels there, not damage:
+// Liberation Mono of a 16th of the units to its em loses pixels at every
+// size, and fitting takes the first size it reads best at, its glyphs
+// halved until they can be chosen from; of a 40th, glyphs some 28 em high
+// at 32 pixels, fitting cannot take them at any size.
+TEST(RealFonts, GlyphsTooLargeForASizeAreTriedSmaller) {
+  if (const std::string why = missing_font(liberation_mono, "fonts-liberation"); !why.empty())
+    GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const std::uint32_t per : {16u, 40u}) {
+    TrueType font{kit::slurp(liberation_mono)};
+    font.scale_em(1, per);
+    dir.write("tall" + std::to_string(per) + ".ttf", font.bytes);
+  }
+  EXPECT_EQ(
+      fontprep(dir, {"--no-fit", "tall16.ttf", "made"}),
+      (kit::Outcome{.err = "tall16.ttf loses pixels at every size from 4 to 32 (drop --no-fit to "
+                           "fit it)\n",
+                    .status = 1}));
+  const kit::Outcome fitted = fontprep(dir, {"tall16.ttf", "made"});
+  EXPECT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_TRUE(fitted.err.starts_with("Drawn 8 pixels high\n")) << fitted.err;
+  EXPECT_EQ(fontprep(dir, {"--size", "8", "tall16.ttf", "eight"}).status, 0);
+  EXPECT_EQ(dir.read("eight.fnt"), dir.read("made.fnt"));
+  EXPECT_EQ(fontprep(dir, {"--no-fit", "tall40.ttf", "made40"}),
+            (kit::Outcome{.err = "tall40.ttf loses pixels at every size from 4 to 32, and its "
+                                 "glyphs are too large to fit at any of them\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"tall40.ttf", "made40"}),
+            (kit::Outcome{.err = "tall40.ttf has glyphs larger than fitting takes, 128 pixels "
+                                 "(use --crop)\n",
+                          .status = 1}));
+  EXPECT_EQ(fontprep(dir, {"--size", "32", "tall40.ttf", "made40"}),
+            (kit::Outcome{.err = "tall40.ttf has a glyph more than 1024 pixels from its origin "
+                                 "at 32 pixels (a smaller --size draws it)\n",
+                          .status = 1}));
+  EXPECT_FALSE(dir.read("made40.fnt"));
 }
 
 // An outline font is drawn at the first of the sizes it reads best at,

@@ -7,15 +7,16 @@
 namespace fontprep {
 namespace {
 
-// The reader of the format of `bytes`, if fontprep reads it.
-const Reader* reader_of(std::span<const std::uint8_t> bytes) {
-  const std::optional<Format> format = formats::recognise(bytes);
+// The reader of the format of `bytes`, of the file `name`, if fontprep
+// reads it.
+const Reader* reader_of(std::span<const std::uint8_t> bytes, const std::string& name) {
+  const std::optional<Format> format = formats::recognise(bytes, name);
   return format ? readers().of(*format) : nullptr;
 }
 
 }  // namespace
 
-Description describe(std::vector<std::uint8_t> bytes) {
+Description describe(std::vector<std::uint8_t> bytes, const std::string& name) {
   std::string compressed;
   try {
     if (formats::recognise(bytes) == Format::gzip) compressed = "a gzip-compressed ";
@@ -27,11 +28,11 @@ Description describe(std::vector<std::uint8_t> bytes) {
   } catch (const Failure&) {
     return {"broken gzip data", false};
   }
-  const Reader* reader = reader_of(bytes);
+  const Reader* reader = reader_of(bytes, name);
   if (reader == nullptr) return {"not a font", false};
   Description description =
       reader->describe ? reader->describe(bytes)
-                       : Description{std::string(formats::name(*formats::recognise(bytes)))};
+                       : Description{std::string(formats::name(*formats::recognise(bytes, name)))};
   if (!compressed.empty())
     description.what = compressed + description.what.substr(description.what.find(' ') + 1);
   return description;
@@ -39,7 +40,7 @@ Description describe(std::vector<std::uint8_t> bytes) {
 
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike) {
-  const Reader* reader = reader_of(*bytes);
+  const Reader* reader = reader_of(*bytes, name);
   if (reader == nullptr)
     throw Failure(name + " is in no format fontprep reads (" + readers().names() +
                   "; any of them gzip-compressed)");

@@ -49,6 +49,9 @@ class SourceFont {
   std::string family;
   Encoding encoding = Encoding::unknown;
   std::string codepage;  // iconv's name, for Encoding::codepage
+  // The code page a yaff names for its codes: its font is made in it
+  // unless another is asked for.
+  std::optional<std::string> own_codepage;
   // False for a console font: its glyphs stand on the bottom of their cell
   // until a baseline is found for them.
   bool has_baseline = true;
@@ -78,8 +81,8 @@ inline constexpr std::size_t source_limit = util::whole_file_limit;
 std::unique_ptr<SourceFont> open_font(SourceBytes bytes, const std::string& name,
                                       std::optional<int> strike);
 
-// What the bytes of a file are.
-Description describe(std::vector<std::uint8_t> bytes);
+// What the bytes of the file `name` are.
+Description describe(std::vector<std::uint8_t> bytes, const std::string& name);
 
 }  // namespace fontprep
 

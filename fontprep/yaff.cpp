@@ -133,13 +133,9 @@ std::string_view trimmed(std::string_view text) {
 constexpr auto& key_like = formats::yaff_key_like;
 constexpr auto& normal_key = formats::yaff_normal_key;
 
-constexpr auto& level_of = formats::yaff_level;
-constexpr auto& pixel = formats::yaff_pixel;
-
 bool glyph_row(std::string_view text, int levels) {
   text = trimmed(text);
-  return !text.empty() && (text == empty_glyph ||
-                           std::ranges::all_of(text, [&](char c) { return pixel(c, levels); }));
+  return !text.empty() && (text == empty_glyph || formats::yaff_row(text, levels));
 }
 
 struct Line {
@@ -306,16 +302,13 @@ struct Labelled {
   std::uint32_t character : 1;
 };
 
-// The grey levels a yaff font may have: a row's character is one digit.
-constexpr int most_levels = formats::yaff_most_levels;
-
 struct Parsed {
   std::map<std::string, std::string> properties;  // by normal key
   std::vector<Drawn> glyphs;
   std::vector<Labelled> labels;        // in the file's order
   bool grey = false;                   // a pixel is neither paper nor full ink
   int left_bearing = 0, shift_up = 0;  // of every glyph
-  int levels = 2;                      // ink and paper, or grey levels as digits
+  int levels = 2;                      // ink and paper, or grey levels between
 };
 
 int metric(std::string_view value, const std::string& key, const std::string& name,
@@ -432,11 +425,10 @@ class Parser {
       defect(name_, lines_[at_].number,
              "levels: comes after a glyph; give it before the first glyph (line " +
                  std::to_string(parsed_.glyphs.front().line) + ")");
-    const std::optional<int> levels = util::whole_number(value, 2, most_levels);
-    if (!levels)
+    const std::optional<int> levels = util::whole_number(value, 2, 256);
+    if (!levels || !formats::yaff_levels(*levels))
       defect(name_, lines_[at_].number,
-             "levels takes a whole number from 2 to " + std::to_string(most_levels) + ", not " +
-                 util::excerpt(value));
+             "levels takes 2, 4, 16 or 256, not " + util::excerpt(value));
     parsed_.levels = *levels;
   }
 
@@ -495,36 +487,41 @@ class Parser {
       if (drawn.height == glyph_limit)
         defect(name_, line.number,
                "a glyph more than " + std::to_string(glyph_limit) + " pixels high");
-      if (row.size() > glyph_limit)
+      const int levels = parsed_.levels;
+      const std::size_t size = formats::yaff_pixel_size(levels);
+      const std::size_t width = row.size() / size;
+      if (width > glyph_limit)
         defect(name_, line.number,
-               "a glyph row " + std::to_string(row.size()) + " pixels wide, more than " +
+               "a glyph row " + std::to_string(width) + " pixels wide, more than " +
                    std::to_string(glyph_limit));
-      const auto stray_pixel =
-          std::ranges::find_if(row, [&](char c) { return !pixel(c, parsed_.levels); });
-      const std::size_t stray = static_cast<std::size_t>(stray_pixel - row.begin());
-      if (stray_pixel != row.end()) {
+      if (row.size() % size != 0)
+        defect(name_, line.number,
+               "a glyph row of " + std::to_string(row.size()) +
+                   " characters, where a pixel of 256 levels takes 2");
+      for (std::size_t stray = 0; stray < row.size(); stray += size) {
+        if (formats::yaff_level(row.substr(stray, size), levels)) continue;
         // The whole character, however many bytes it takes.
-        std::size_t end = stray;
+        std::size_t end = stray + size - 1;
         util::next_utf8(Bytes(reinterpret_cast<const std::uint8_t*>(row.data()), row.size()), end);
         const std::string held =
             "a glyph row holds '" + std::string(row.substr(stray, end - stray));
-        if (parsed_.levels == 2)
-          defect(name_, line.number, held + "', neither ink (@) nor paper (.)");
+        if (levels == 2) defect(name_, line.number, held + "', neither ink (@) nor paper (.)");
         defect(name_, line.number,
-               held + "', no grey level from 0 to " +
-                   hex("%X", static_cast<std::uint32_t>(parsed_.levels - 1)));
+               held + "', neither ink (@), paper (.) nor a grey level from " +
+                   (levels == 256  ? "01 to FE"
+                    : levels == 16 ? "1 to E"
+                                   : "1 to 2"));
       }
-      if (drawn.height != 0 && row.size() != drawn.width)
+      if (drawn.height != 0 && width != drawn.width)
         defect(name_, line.number,
-               "a glyph row " + std::to_string(row.size()) + " pixels wide among rows " +
+               "a glyph row " + std::to_string(width) + " pixels wide among rows " +
                    std::to_string(drawn.width) + " wide");
-      drawn.width = static_cast<std::uint16_t>(row.size());
+      drawn.width = static_cast<std::uint16_t>(width);
       ++drawn.height;
-      if (parsed_.levels != 2)
-        parsed_.grey |= std::ranges::any_of(row, [&](char c) {
-          const int level = *level_of(c);
-          return level != 0 && level + 1 != parsed_.levels;
-        });
+      for (std::size_t at = 0; levels != 2 && at < row.size(); at += size) {
+        const int level = *formats::yaff_level(row.substr(at, size), levels);
+        parsed_.grey |= level != 0 && level + 1 != levels;
+      }
     }
   }
 
@@ -565,16 +562,16 @@ Glyph drawn_glyph(const Drawn& drawn, std::string_view file, int left_bearing, i
                   int levels) {
   Glyph glyph(drawn.left_bearing + left_bearing, drawn.height + drawn.shift_up + shift_up,
               drawn.width, drawn.height);
-  const auto inked = [&](char c) {
-    if (levels == 2) return c == ink;
-    return half_intensity_or_more(static_cast<unsigned>(*level_of(c)),
+  const std::size_t size = formats::yaff_pixel_size(levels);
+  const auto inked = [&](std::string_view pixel) {
+    return half_intensity_or_more(static_cast<unsigned>(*formats::yaff_level(pixel, levels)),
                                   static_cast<unsigned>(levels));
   };
   formats::TextLines lines(file.substr(drawn.rows_at));
   for (std::size_t row = 0; row < drawn.height; ++row) {
     const std::string_view text = trimmed(lines.next().value());
     for (std::size_t column = 0; column < drawn.width; ++column)
-      if (inked(text[column]))
+      if (inked(text.substr(column * size, size)))
         util::put_ink(std::span(glyph.bits).subspan(row * glyph.pitch()), column);
   }
   return glyph;
@@ -653,6 +650,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   if (page) {
     font->encoding = Encoding::codepage;
     font->codepage = encoding;
+    font->own_codepage = encoding;
     font->page = page->characters;
   } else if (unicode || characters) {
     font->encoding = Encoding::unicode;

@@ -189,8 +189,10 @@ TEST(Yaff, CellsKeepTheirBaselineWhereItMayBe) {
             "Baseline on row 10 (the source's own baseline, on the row fontprep chose)");
 }
 
-// Grey glyphs, rows of level digits, are ink from half intensity up, as a
-// grey BDF's pixels are, with the same note.
+// Grey glyphs are ink from half intensity up, as a grey BDF's pixels are,
+// with the same note: '.' paper, '@' full ink and the levels between, '1'
+// to '2' of 4, '1' to 'E' of 16, and of 256 two characters a pixel, ".."
+// and "@@" the ends and "01" to "FE" between.
 TEST(Yaff, GreyGlyphsAreInkFromHalfIntensity) {
   const std::string black_and_white = "'H':\n" + h_glyph + "'g':\n    .@@\n    @.@\n";
   const fontprep::Prepared plain = converted(black_and_white);
@@ -201,19 +203,25 @@ TEST(Yaff, GreyGlyphsAreInkFromHalfIntensity) {
     std::string text;
     bool grey;
   } cases[] = {
-      // 8 of 16 is half; 7 is less; 9 and A more.
+      // 8 of 16 is half; 7 is less; 9, A and e more.
       {"16 levels",
-       "levels: 16\n'H':\n    8777F\n    f000f\n    FFFFF\n    9777F\n    F000F\n"
-       "'g':\n    0AF\n    B7F\n",
+       "levels: 16\n'H':\n    8777@\n    @...@\n    @@@@@\n    9777e\n    @...@\n"
+       "'g':\n    .A@\n    B7@\n",
        true},
+      // 2 of 4 is half.
       {"4 levels",
-       "levels: 4\n'H':\n    21112\n    30003\n    33233\n    31113\n    30003\n"
-       "'g':\n    023\n    313\n",
+       "levels: 4\n'H':\n    21112\n    @...@\n    @@2@@\n    @111@\n    @...@\n"
+       "'g':\n    .2@\n    @1@\n",
+       true},
+      // 0x80 of 256 is half; 0x7F is less.
+      {"256 levels",
+       "levels: 256\n'H':\n    807F7F7F@@\n    @@......@@\n    @@@@@@@@@@\n    FE010101c0\n"
+       "    @@......@@\n'g':\n    ..C0@@\n    @@7F@@\n",
        true},
       {"16 levels of paper and full ink alone",
-       "levels: 16\n'H':\n    F000F\n    F000F\n    FFFFF\n    F000F\n    F000F\n"
-       "'g':\n    0FF\n    F0F\n",
-       false},
+       "levels: 16\n'H':\n" + h_glyph + "'g':\n    .@@\n    @.@\n", false},
+      // Light grey alone, as a grey font's faint glyph: no ink.
+      {"2 levels given", "levels: 2\n" + black_and_white, false},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
@@ -223,6 +231,16 @@ TEST(Yaff, GreyGlyphsAreInkFromHalfIntensity) {
     if (test.grey) notes.insert(notes.begin(), grey_note);
     EXPECT_EQ(grey.notes, notes);
   }
+}
+
+// A source named .yaff is read as yaff whatever comes before its first
+// glyph; named otherwise, text that holds no glyph in its first 64 KiB is
+// no yaff.
+TEST(Yaff, ANameOfYaffIsReadAsYaff) {
+  const std::string far = std::string(64 << 10, '\n') + "'H':\n" + h_glyph;
+  EXPECT_EQ(converted(far).fnt, converted("'H':\n" + h_glyph).fnt);
+  EXPECT_TRUE(fontprep_tests::failure_of(bytes_of(far), "far.txt")
+                  .starts_with("far.txt is in no format fontprep reads"));
 }
 
 TEST(Yaff, NamesEveryDefectByItsLine) {
@@ -276,17 +294,27 @@ TEST(Yaff, NamesEveryDefectByItsLine) {
        "hand.yaff line 1: shift-up takes a whole number from -1024 to 1024, not low"},
       {"a glyph row after the glyph's blank line", "'H':\n    @@\n\n    @@\n",
        "hand.yaff line 4: a glyph row after the glyph's blank line"},
-      {"too many grey levels", "levels: 17\n'H':\n" + h_glyph,
-       "hand.yaff line 1: levels takes a whole number from 2 to 16, not 17"},
-      {"a level past the last", "levels: 4\n'H':\n    0123\n    3214\n",
-       "hand.yaff line 4: a glyph row holds '4', no grey level from 0 to 3"},
-      {"ink among grey levels", "levels: 16\n'H':\n    0F0\n    0F@\n",
-       "hand.yaff line 4: a glyph row holds '@', no grey level from 0 to F"},
+      {"17 grey levels", "levels: 17\n'H':\n" + h_glyph,
+       "hand.yaff line 1: levels takes 2, 4, 16 or 256, not 17"},
+      {"8 grey levels", "levels: 8\n'H':\n" + h_glyph,
+       "hand.yaff line 1: levels takes 2, 4, 16 or 256, not 8"},
+      {"a level past the last of 4", "levels: 4\n'H':\n    .12@\n    @213\n",
+       "hand.yaff line 4: a glyph row holds '3', neither ink (@), paper (.) nor a grey level from "
+       "1 to 2"},
+      // The ends are paper and ink, never digits.
+      {"paper as a digit", "levels: 16\n'H':\n    .E@\n    0E@\n",
+       "hand.yaff line 4: a glyph row holds '0', neither ink (@), paper (.) nor a grey level from "
+       "1 to E"},
+      {"full ink as two digits", "levels: 256\n'H':\n    ..FE\n    FF@@\n",
+       "hand.yaff line 4: a glyph row holds 'FF', neither ink (@), paper (.) nor a grey level from "
+       "01 to FE"},
+      {"half a pixel of 256 levels", "levels: 256\n'H':\n    ..7F\n    ..7F@\n",
+       "hand.yaff line 4: a glyph row of 5 characters, where a pixel of 256 levels takes 2"},
       // Rows are read by the levels given before them: a levels: after a glyph
       // would read them anew.
       {"levels after rows of ink", "0x48:\n    @@@@@@@@\nlevels: 16\n",
        "hand.yaff line 3: levels: comes after a glyph; give it before the first glyph (line 1)"},
-      {"fewer levels after grey rows", "levels: 16\n\n0x48:\n    0F\n\n'A':\n    F0\nlevels: 2\n",
+      {"fewer levels after grey rows", "levels: 16\n\n0x48:\n    .7\n\n'A':\n    @.\nlevels: 2\n",
        "hand.yaff line 8: levels: comes after a glyph; give it before the first glyph (line 3)"},
       {"an offset of one number", "offset: 1\n'H':\n" + h_glyph,
        "hand.yaff line 1: offset takes two numbers"},
@@ -320,8 +348,9 @@ TEST(Yaff, WrittenFontsReadBackToTheSameFont) {
                   codepage + "\ncell-size: 8x12\nshift-up: " + std::to_string(ascent - 12) + "\n"),
         std::string::npos)
         << text;
-    const fontprep::Prepared back = converted(text, {.codepage = codepage});
-    EXPECT_EQ(back.fnt, fnt::write(cells, facts));
+    // In the code page its encoding names, given again or not.
+    EXPECT_EQ(converted(text, {.codepage = codepage}).fnt, fnt::write(cells, facts));
+    EXPECT_EQ(converted(text).fnt, fnt::write(cells, facts));
   }
 }
 

@@ -1,12 +1,20 @@
 #include "formats.h"
 
+#include <sys/stat.h>
+#ifdef KIT_ZLIB
+#include <zlib.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <memory>
 #include <string>
 
 #include "bytes.h"
 #include "fnt.h"
+#include "io.h"
 
 namespace formats {
 namespace {
@@ -65,14 +73,16 @@ std::string_view trimmed(std::string_view text) {
 bool yaff(Bytes bytes) {
   TextLines lines(text_of(bytes.first(std::min(bytes.size(), yaff_reach))));
   bool labelled = false;  // the last line but comments was a label
-  int levels = 2;
+  bool grey = false;      // levels: given, of whatever number: its reader judges it
   while (const std::optional<std::string_view> line = lines.next()) {
     if (!text_line(*line)) return false;
     const std::string_view text = trimmed(*line);
     if (text.empty() || line->front() == '#') continue;
     if (blank(line->front())) {
-      if (labelled && std::ranges::all_of(text, [&](char c) { return yaff_pixel(c, levels); }))
-        return true;
+      const auto pixel = [&](char c) {
+        return c == yaff_ink || c == yaff_paper || (grey && hex_digit(c));
+      };
+      if (labelled && std::ranges::all_of(text, pixel)) return true;
       labelled = false;  // a line of a property's value
       continue;
     }
@@ -82,8 +92,7 @@ bool yaff(Bytes bytes) {
     labelled = colon + 1 == text.size();
     if (labelled) continue;
     if (!yaff_key_like(key)) return false;
-    if (yaff_normal_key(key) == "levels")
-      levels = util::whole_number(trimmed(text.substr(colon + 1)), 2, yaff_most_levels).value_or(2);
+    if (yaff_normal_key(key) == "levels") grey = trimmed(text.substr(colon + 1)) != "2";
   }
   return false;
 }
@@ -120,10 +129,139 @@ constexpr std::array<Known, 14> known = {{
     {Format::collection, "a font collection", [](Bytes b) { return starts(b, "ttcf"); }},
     {Format::woff, "a WOFF font", [](Bytes b) { return starts(b, "wOFF") || starts(b, "wOF2"); }},
     {Format::yaff, "a yaff text font", yaff},
-    {Format::unifont_hex, "a Unifont .hex font", unifont_hex},
+    // A yaff whose first property looks like a .hex line is yaff: its glyphs
+    // are no .hex lines.
+    {Format::unifont_hex, "a Unifont .hex font",
+     [](Bytes b) { return unifont_hex(b) && !yaff(b); }},
 }};
 
+// Whether the header of a font of `format` holds together in `bytes`, the
+// start of a file of `size` bytes: what a file must be beyond its signature
+// to be called a font.
+bool header_holds(Format format, Bytes bytes, std::uint64_t size) {
+  const auto little = [&](std::size_t at, std::size_t width) -> std::uint64_t {
+    return at + width <= bytes.size() ? util::little_endian(bytes, at, width) : 0;
+  };
+  const auto big = [&](std::size_t at, std::size_t width) -> std::uint64_t {
+    return at + width <= bytes.size() ? util::big_endian(bytes, at, width) : 0;
+  };
+  switch (format) {
+    case Format::gzip: {
+      // A header of 10 bytes and a trailer of 8; deflate, no reserved flag.
+      constexpr std::uint8_t deflate = 8, reserved_flags = 0xE0;
+      return size >= 18 && little(2, 1) == deflate && (little(3, 1) & reserved_flags) == 0;
+    }
+    case Format::psf1: {
+      constexpr std::uint8_t modes = 0x07;  // 512 glyphs, a table, sequences
+      const std::uint64_t glyph_size = little(3, 1);
+      const std::uint64_t count = (little(2, 1) & 1) != 0 ? 512 : 256;
+      return (little(2, 1) & ~modes) == 0 && glyph_size > 0 && size >= 4 + count * glyph_size;
+    }
+    case Format::psf2: {
+      const std::uint64_t header = little(8, 4), count = little(16, 4), glyph_size = little(20, 4);
+      const std::uint64_t height = little(24, 4), width = little(28, 4);
+      return bytes.size() >= 32 && little(4, 4) == 0 && header >= 32 && count > 0 && height > 0 &&
+             width > 0 && glyph_size == (width + 7) / 8 * height &&
+             size >= header + count * glyph_size;
+    }
+    case Format::pcf: {
+      // A count of tables, then 16 bytes of each.
+      const std::uint64_t tables = little(4, 4);
+      return tables > 0 && size >= 8 + tables * 16;
+    }
+    case Format::fon: {
+      // The DOS header's last field: where the Windows header starts.
+      constexpr std::size_t windows_header_at = 0x3C;
+      const std::uint64_t at = little(windows_header_at, 4);
+      const auto tagged = [&](std::string_view tag) {
+        return at + tag.size() <= bytes.size() && util::starts_with(bytes.subspan(at), tag);
+      };
+      return tagged("NE") || tagged("PE\0\0"sv);
+    }
+    case Format::truetype:
+    case Format::opentype: {
+      // A table directory: each table's tag of printable ASCII, its data
+      // within the bytes.
+      constexpr std::size_t tables_at = 12, record_size = 16;
+      const std::uint64_t tables = big(4, 2);
+      if (tables == 0 || bytes.size() < tables_at + tables * record_size) return false;
+      for (std::size_t record = tables_at; record < tables_at + tables * record_size;
+           record += record_size) {
+        if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(record),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(record + 4),
+                         [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; }))
+          return false;
+        if (big(record + 8, 4) + big(record + 12, 4) > size) return false;
+      }
+      return true;
+    }
+    case Format::collection: {
+      // Version 1.0 or 2.0, a count of fonts and where each starts, room
+      // for the start of a font's header at each.
+      constexpr std::uint64_t font_header = 12;
+      const std::uint64_t version = big(4, 4), fonts = big(8, 4);
+      if ((version != 0x10000 && version != 0x20000) || fonts == 0 || bytes.size() < 12 + fonts * 4)
+        return false;
+      for (std::size_t font = 0; font < fonts; ++font)
+        if (big(12 + font * 4, 4) + font_header > size) return false;
+      return true;
+    }
+    case Format::woff:
+      return big(8, 4) == size;  // the file's own length
+    default:
+      return true;  // told by more than a signature
+  }
+}
+
 }  // namespace
+
+std::optional<Format> recognise(Bytes bytes, std::string_view name) {
+  const std::optional<Format> format = recognise(bytes);
+  if (format != Format::gzip && (name.ends_with(".yaff") || name.ends_with(".yaff.gz")))
+    return Format::yaff;
+  return format;
+}
+
+Gunzipped gunzip(Bytes bytes, std::size_t limit) {
+  if (recognise(bytes) != Format::gzip) return {Gunzipped::whole, {bytes.begin(), bytes.end()}};
+#ifdef KIT_ZLIB
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return {Gunzipped::broken, {}};
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, inflateEnd);
+  Gunzipped out{Gunzipped::whole, {}};
+  constexpr std::size_t block = 64 * 1024;
+  stream.next_in = const_cast<std::uint8_t*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  int status = Z_OK;
+  while (status != Z_STREAM_END || stream.avail_in > 0) {
+    if (status == Z_STREAM_END) inflateReset(&stream);
+    const std::size_t had = out.bytes.size();
+    out.bytes.resize(had + block);
+    stream.next_out = out.bytes.data() + had;
+    stream.avail_out = block;
+    status = inflate(&stream, Z_NO_FLUSH);
+    out.bytes.resize(had + block - stream.avail_out);
+    if (out.bytes.size() > limit) return {Gunzipped::too_large, {}};
+    if (status != Z_OK && status != Z_STREAM_END) return {Gunzipped::broken, {}};
+  }
+  return out;
+#else
+  (void)limit;
+  return {Gunzipped::unread, {}};
+#endif
+}
+
+std::optional<Format> font_format(Bytes start, std::uint64_t size, std::string_view name) {
+  const std::optional<Format> format = recognise(start, name);
+  if (!format || !header_holds(*format, start, size)) return std::nullopt;
+  if (format != Format::gzip) return format;
+  Gunzipped inner = gunzip(start, util::whole_file_limit);
+  if (inner.status == Gunzipped::unread) return format;
+  if (inner.status != Gunzipped::whole || recognise(inner.bytes) == Format::gzip ||
+      !font_format(inner.bytes, inner.bytes.size(), name))
+    return std::nullopt;
+  return format;
+}
 
 bool bitmaps_alone(Bytes bytes) {
   // The count of tables, then from byte 12 a record of 16 bytes a table:
@@ -146,17 +284,37 @@ bool bitmaps_alone(Bytes bytes) {
   return bitmaps;
 }
 
-std::optional<int> yaff_level(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
+std::string font_file(const std::string& operand) {
+  struct stat status;
+  if (operand == util::standard_input ||
+      (stat(operand.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))
+    return operand;
+  const std::string named = operand + ".fnt";
+  return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : operand;
 }
 
-bool yaff_pixel(char c, int levels) {
-  if (levels == 2) return c == yaff_ink || c == yaff_paper;
-  const std::optional<int> level = yaff_level(c);
-  return level && *level < levels;
+bool yaff_levels(int levels) { return levels == 2 || levels == 4 || levels == 16 || levels == 256; }
+
+std::size_t yaff_pixel_size(int levels) { return levels == 256 ? 2 : 1; }
+
+std::optional<int> yaff_level(std::string_view pixel, int levels) {
+  if (pixel.size() != yaff_pixel_size(levels) || !yaff_levels(levels)) return std::nullopt;
+  if (std::ranges::all_of(pixel, [](char c) { return c == yaff_paper; })) return 0;
+  if (std::ranges::all_of(pixel, [](char c) { return c == yaff_ink; })) return levels - 1;
+  if (levels == 2 || !hex_digits(pixel)) return std::nullopt;
+  int level = 0;
+  for (const char c : pixel) level = level * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  // The ends are written as paper and ink, never as digits.
+  if (level == 0 || level >= levels - 1) return std::nullopt;
+  return level;
+}
+
+bool yaff_row(std::string_view row, int levels) {
+  const std::size_t size = yaff_pixel_size(levels);
+  if (row.size() % size != 0) return false;
+  for (std::size_t at = 0; at < row.size(); at += size)
+    if (!yaff_level(row.substr(at, size), levels)) return false;
+  return true;
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {

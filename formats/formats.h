@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace formats {
 
@@ -36,6 +37,26 @@ enum class Format {
 
 // The one format whose bytes these are, if exactly one claims them.
 std::optional<Format> recognise(Bytes bytes);
+// The same for the bytes of a file named `name`: a name that ends in .yaff
+// or .yaff.gz is a yaff's, whatever its text starts with, where its bytes
+// are not gzip's.
+std::optional<Format> recognise(Bytes bytes, std::string_view name);
+
+// The format of a file `name` of `size` bytes that starts with `start` (64
+// KiB of it, say), where it is a font: the format recognise() finds, where the
+// header its signature starts holds together (its fields agree with each
+// other and with the file's size). A file that only starts as a font does,
+// as a glyph file of any records may, is none.
+std::optional<Format> font_format(Bytes start, std::uint64_t size, std::string_view name);
+
+// gzip data decompressed as gzip -d does it, members one after another
+// making one file, up to `limit` bytes; the bytes of anything else as they
+// are. Without zlib (a kit built without it) gzip data is `unread`.
+struct Gunzipped {
+  enum Status { whole, too_large, broken, unread } status;
+  std::vector<std::uint8_t> bytes;
+};
+Gunzipped gunzip(Bytes bytes, std::size_t limit);
 
 // The format's name, after "is": "a console font", "an X11 BDF font".
 std::string_view name(Format format);
@@ -44,6 +65,12 @@ std::string_view name(Format format);
 // start with names bitmaps and no outlines, or none but empty: the glyphs
 // are those of the sizes the font holds, of which a conversion picks one.
 bool bitmaps_alone(Bytes bytes);
+
+// The file an operand that names a font means, as glyphpick takes a font's
+// name: standard input for "-", the file of that name where there is one
+// that is no folder, else NAME.fnt where there is one ("vga8" for
+// vga8.fnt), else the name as typed, for the failure to name.
+std::string font_file(const std::string& operand);
 
 // The lines of a text, after a UTF-8 byte order mark, each without its line
 // end: a line feed, a carriage return, or both. Recognising a text format
@@ -66,16 +93,22 @@ inline constexpr std::size_t hex_rows = 16;
 inline constexpr std::size_t hex_shortest_code = 4;
 inline constexpr std::size_t hex_longest_code = 6;
 
-// A yaff glyph row's characters: ink and paper, or in a grey font of
-// `levels` levels (2 to yaff_most_levels, given by "levels:") one
-// hexadecimal digit a pixel, 0 for paper.
+// A yaff glyph row's pixels: ink and paper, or in a grey font of `levels`
+// levels (given by "levels:": 4, 16 or 256) paper, full ink and the levels
+// between them, '1' to '2' of 4 and '1' to 'E' of 16; of 256, two
+// characters a pixel, ".." and "@@" the ends and "01" to "FE" between.
 inline constexpr char yaff_ink = '@';
 inline constexpr char yaff_paper = '.';
-inline constexpr int yaff_most_levels = 16;
-// The grey level a glyph row's character stands for, 0 to 15, if a digit.
-std::optional<int> yaff_level(char c);
-// Whether `c` may stand in a glyph row of a font of `levels` levels.
-bool yaff_pixel(char c, int levels);
+// Whether a yaff font may have `levels` levels.
+bool yaff_levels(int levels);
+// The characters a pixel takes in a font of `levels` levels.
+std::size_t yaff_pixel_size(int levels);
+// The level, 0 for paper to levels - 1 for full ink, of `pixel`, the
+// characters of one pixel of a font of `levels` levels, if it is one.
+std::optional<int> yaff_level(std::string_view pixel, int levels);
+// Whether each pixel of `row`, a glyph row without its indent, is one of
+// such a font.
+bool yaff_row(std::string_view row, int levels);
 // How far into a text yaff's first glyph is looked for.
 inline constexpr std::size_t yaff_reach = 64 << 10;
 

@@ -54,15 +54,20 @@ TEST(Formats, EachFormatIsToldByItsBytes) {
       {"yaff of a label and rows", "'A':\n    .@@.\n    @..@\n", Format::yaff},
       {"yaff of a bare one-character label", "A:\n    .@\n", Format::yaff},
       {"yaff of a one-digit decimal label", "7:\n    .@\n", Format::yaff},
-      {"yaff of labels, a comment between, a grey row", "levels: 16\n0x41:\n# a\nu+0041:\n  0F70\n",
+      {"yaff of labels, a comment between, a grey row", "levels: 16\n0x41:\n# a\nu+0041:\n  .@7.\n",
        Format::yaff},
-      {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  0F\n", Format::yaff},
+      {"yaff after other properties", "my-key: 1\nlevels: 16\n0x41:\n  .E\n", Format::yaff},
+      // Its reader says what is wrong with a number of levels it does not take.
+      {"yaff of levels no yaff takes", "levels: 9\n0x41:\n  .8\n", Format::yaff},
       // Recognised by its first glyph, whatever defects come after it.
       {"yaff with a defect after its glyph", "'A':\n  @@\n  @x\n", Format::yaff},
       {"yaff with blanks after its label and its rows", "0x41:  \t\n    @@  \n", Format::yaff},
       {"yaff with a byte order mark and CRLF",
        "\xEF\xBB\xBF"
        "0x41:\r\n    @@\r\n",
+       Format::yaff},
+      // Its glyphs are no .hex lines: only the yaff reader reads it.
+      {"yaff whose first property is also a .hex line", "abcd:" + row32 + "\n'A':\n    @@\n",
        Format::yaff},
       {"Unifont .hex, 8 wide", "0041:" + row32 + "\n0042:" + row32 + "\n", Format::unifont_hex},
       {"Unifont .hex, 16 wide, a 6-digit code", "01F600:" + row32 + row32 + "\r\n",
@@ -117,6 +122,153 @@ TEST(Formats, TextThatIsNoFontIsNone) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(recognised(test.bytes), std::nullopt);
   }
+}
+
+// A file is a font where the header its signature starts holds together;
+// one that only starts as a font does, as a glyph file's records may, is
+// none. Here each header is cut to the first bytes of a file of its size.
+TEST(Formats, AFontIsAHeaderThatHoldsTogether) {
+  const auto le32 = [](std::uint32_t value) {
+    std::string bytes;
+    for (int n = 0; n < 4; ++n) bytes += static_cast<char>(value >> (8 * n));
+    return bytes;
+  };
+  const auto be32 = [](std::uint32_t value) {
+    std::string bytes;
+    for (int n = 3; n >= 0; --n) bytes += static_cast<char>(value >> (8 * n));
+    return bytes;
+  };
+  const std::string psf2 =
+      "\x72\xB5\x4A\x86"s + le32(0) + le32(32) + le32(0) + le32(2) + le32(8) + le32(8) + le32(8);
+  const std::string mz = "MZ" + std::string(0x3A, '\0') + le32(0x40);
+  // One table, "cmap", of 4 bytes from byte 28.
+  const std::string sfnt_of_one =
+      "\x00\x01\x00\x00\x00\x01"s + std::string(6, '\0') + "cmap" + be32(0) + be32(28) + be32(4);
+  const struct {
+    const char* what;
+    std::string start;
+    std::uint64_t size;
+    std::optional<Format> format;
+  } cases[] = {
+      {"gzip of a console font", kit::stored_gzip(psf2 + std::string(16, '\x18')),
+       kit::stored_gzip(psf2 + std::string(16, '\x18')).size(), Format::gzip},
+#ifdef KIT_ZLIB
+      // gzip data is a font where it decompresses to one of another format.
+      {"gzip of text", kit::stored_gzip("milk\n"), kit::stored_gzip("milk\n").size(), std::nullopt},
+      {"gzip of gzip of a console font",
+       kit::stored_gzip(kit::stored_gzip(psf2 + std::string(16, '\x18'))),
+       kit::stored_gzip(kit::stored_gzip(psf2 + std::string(16, '\x18'))).size(), std::nullopt},
+      {"gzip cut short", "\x1F\x8B\x08\x00"s + std::string(14, '\0'), 18, std::nullopt},
+#endif
+      {"gzip shorter than its header and trailer", "\x1F\x8B\x08\x00"s + std::string(8, '\0'), 12,
+       std::nullopt},
+      {"gzip of reserved flags", "\x1F\x8B\x08\x80"s + std::string(20, '\0'), 24, std::nullopt},
+      {"gzip not deflated", "\x1F\x8B\x07\x00"s + std::string(20, '\0'), 24, std::nullopt},
+      {"PSF1 of 256 glyphs", "\x36\x04\x00\x08"s, 4 + 256 * 8, Format::psf1},
+      {"PSF1 of 512 glyphs", "\x36\x04\x01\x08"s, 4 + 512 * 8, Format::psf1},
+      {"PSF1 shorter than its glyphs", "\x36\x04\x01\x08"s, 4 + 256 * 8, std::nullopt},
+      {"PSF1 of an unknown mode", "\x36\x04\x10\x08"s, 4 + 512 * 8, std::nullopt},
+      {"PSF2", psf2, 32 + 16, Format::psf2},
+      {"PSF2 shorter than its glyphs", psf2, 32 + 15, std::nullopt},
+      {"PSF2 of no header", "\x72\xB5\x4A\x86"s + std::string(28, '\0'), 64, std::nullopt},
+      {"PCF of one table",
+       "\x01"
+       "fcp"s +
+           le32(1),
+       24, Format::pcf},
+      {"PCF of no table",
+       "\x01"
+       "fcp"s +
+           le32(0),
+       24, std::nullopt},
+      {"PCF shorter than its tables",
+       "\x01"
+       "fcp"s +
+           le32(2),
+       24, std::nullopt},
+      {"a .fon file", mz + "NE", 0x42, Format::fon},
+      {"a Windows program file", mz + "PE\0\0"s, 0x44, Format::fon},
+      {"MZ and nothing the header names", mz + "XX", 0x42, std::nullopt},
+      {"MZ of a record", "MZ\x90\x00\x03"s + std::string(7, '\0'), 12, std::nullopt},
+      {"TrueType", sfnt_of_one + "abcd", 32, Format::truetype},
+      {"TrueType whose table passes its end", sfnt_of_one + "abc", 31, std::nullopt},
+      {"TrueType of no table", "\x00\x01\x00\x00\x00\x00"s + std::string(6, '\0'), 12,
+       std::nullopt},
+      {"TrueType's version before a glyph's rows",
+       "\x00\x01\x00\x00\x00\x01\x18\x3C\x66\x7E\x66\x00"s + std::string(16, '\x18'), 28,
+       std::nullopt},
+      {"a collection of one font", "ttcf\0\1\0\0"s + be32(1) + be32(16) + sfnt_of_one, 48,
+       Format::collection},
+      {"a collection of no font", "ttcf\0\1\0\0"s + be32(0) + std::string(12, '\0'), 24,
+       std::nullopt},
+      {"a collection of version 3", "ttcf\0\3\0\0"s + be32(1) + be32(16) + sfnt_of_one, 48,
+       std::nullopt},
+      {"WOFF", "wOFFOTTO"s + be32(44), 44, Format::woff},
+      {"WOFF of another length", "wOF2OTTO"s + be32(44), 48, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(
+        formats::font_format(
+            std::span(reinterpret_cast<const std::uint8_t*>(test.start.data()), test.start.size()),
+            test.size, "file"),
+        test.format);
+  }
+}
+
+// A yaff's pixel: a character, or two of 256 levels; paper and ink at the
+// ends, written so whatever the levels, and the levels between as digits.
+TEST(Formats, YaffPixelsAreThoseOfTheirLevels) {
+  const struct {
+    std::string pixel;
+    int levels;
+    std::optional<int> level;
+  } cases[] = {
+      {".", 2, 0},
+      {"@", 2, 1},
+      {"1", 2, std::nullopt},
+      {".", 4, 0},
+      {"1", 4, 1},
+      {"2", 4, 2},
+      {"@", 4, 3},
+      {"3", 4, std::nullopt},
+      {"0", 4, std::nullopt},
+      {"1", 16, 1},
+      {"E", 16, 14},
+      {"e", 16, 14},
+      {"@", 16, 15},
+      {"F", 16, std::nullopt},
+      {"G", 16, std::nullopt},
+      {"..", 256, 0},
+      {"01", 256, 1},
+      {"FE", 256, 254},
+      {"@@", 256, 255},
+      {"00", 256, std::nullopt},
+      {"FF", 256, std::nullopt},
+      {".@", 256, std::nullopt},
+      {"1", 256, std::nullopt},
+      {"1", 8, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.pixel + " of " + std::to_string(test.levels));
+    EXPECT_EQ(formats::yaff_level(test.pixel, test.levels), test.level);
+  }
+  EXPECT_TRUE(formats::yaff_row("..7F@@", 256));
+  EXPECT_FALSE(formats::yaff_row("..7F@", 256));
+}
+
+// A file named .yaff or .yaff.gz is yaff whatever its text starts with;
+// gzip data stays gzip, to be read as yaff once decompressed.
+TEST(Formats, AYaffIsToldByItsNameToo) {
+  const std::string far = std::string(64 << 10, '\n') + "'A':\n  @@\n";
+  const auto of = [](const std::string& bytes, std::string_view name) {
+    return formats::recognise(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), name);
+  };
+  EXPECT_EQ(of(far, "x.yaff"), Format::yaff);
+  EXPECT_EQ(of(far, "x.yaff.gz"), Format::yaff);
+  EXPECT_EQ(of(far, "x.txt"), std::nullopt);
+  EXPECT_EQ(of("\x1F\x8B\x08\x00rest"s, "x.yaff.gz"), Format::gzip);
 }
 
 // The start of a TrueType font whose table directory names `tags`, each

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What --check says the source is, and whether glyphview takes it for a
   // font of bitmaps alone, end as any reading does.
   try {
-    check(fontprep::describe(source).fonts >= 1);
+    check(fontprep::describe(source, "fuzz").fonts >= 1);
   } catch (const fontprep::Failure&) {
   }
   static_cast<void>(formats::bitmaps_alone(source));

@@ -479,20 +479,28 @@ TEST_F(Glyphview, DrawsAFontAsGlyphpickCutsIt) {
 // records whatever its first bytes look like.
 TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
   const std::string how = " NAME makes the FNT font glyphpick reads; glyphview NAME.fnt shows it\n";
+  // A console font of two glyphs of 8 x 8, and a TrueType font of one table
+  // of 4 bytes.
+  const std::string psf2 = "\x72\xB5\x4A\x86\0\0\0\0\x20\0\0\0\0\0\0\0\x02\0\0\0"s +
+                           "\x08\0\0\0\x08\0\0\0\x08\0\0\0"s + std::string(16, '\x18');
+  const std::string truetype = "\x00\x01\x00\x00\x00\x01"s + std::string(6, '\0') + "cmap" +
+                               std::string(7, '\0') + "\x1C" + std::string(3, '\0') + "\x04" +
+                               std::string(4, '\0');
   const struct {
     const char* what;
     std::string file, bytes, is;
   } cases[] = {
-      {"a console font", "vga8.psf", "\x72\xB5\x4A\x86"s + std::string(60, '\0'), "a console font"},
-      {"gzip data", "vga8.psf.gz", "\x1F\x8B\x08\x00"s + std::string(20, '\0'),
-       "gzip-compressed data"},
-      {"a TrueType font", "DejaVuSans.ttf", "\x00\x01\x00\x00\x00\x0C"s + std::string(90, '\0'),
-       "a TrueType font"},
+      {"a console font", "vga8.psf", psf2, "a console font"},
+      {"gzip data of a font", "vga8.psf.gz", kit::stored_gzip(psf2), "gzip-compressed data"},
+      {"a TrueType font", "DejaVuSans.ttf", truetype, "a TrueType font"},
       {"a BDF font", "x.bdf", "STARTFONT 2.1\nFONT x\n", "an X11 BDF font"},
       {"a yaff font", "x.yaff", "family: x\n\n'A':\n    @@\n", "a yaff text font"},
       // Told as fontprep tells it, by a glyph within its first 64 KiB.
       {"a yaff font whose first glyph ends its first 64 KiB", "far.yaff",
        "family: x\n" + std::string((64 << 10) - 22, '\n') + "'A':\n    @@\n", "a yaff text font"},
+      // And by its name, however far its first glyph is.
+      {"a .yaff whose first glyph is past its first 64 KiB", "farther.yaff",
+       "family: x\n" + std::string(64 << 10, '\n') + "'A':\n    @@\n", "a yaff text font"},
       {"a .hex font", "x.hex", "0041:" + std::string(32, '0') + "\n", "a Unifont .hex font"},
   };
   for (const auto& test : cases) {
@@ -503,6 +511,28 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
                             .status = 1}));
     dir.write("vexol.fon", test.bytes);
     EXPECT_EQ(view().status, 0);
+  }
+#ifdef KIT_ZLIB
+  // gzip data of no font, or of gzip data, or broken, is no font: drawn.
+  for (const std::string& data :
+       {kit::stored_gzip("milk\neggs\n"), kit::stored_gzip(kit::stored_gzip(psf2)),
+        kit::stored_gzip(psf2).substr(0, 40)}) {
+    dir.write("data.gz", data);
+    const kit::Outcome drawn = view({"data.gz"});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+  }
+#endif
+  // Records that start as a font's signature does, but whose header does
+  // not hold together, are drawn, named or not.
+  for (const std::string& records :
+       {"\x00\x01\x00\x00\x00\x01\x18\x3C\x66\x7E\x66\x00"s + std::string(12, '\x18'),
+        "\x36\x04\x00\x08"s + std::string(20, '\x18'), "MZ"s + std::string(22, '\x18'),
+        "wOFFOTTO"s + std::string(16, '\x18'), "\x72\xB5\x4A\x86"s + std::string(20, '\0')}) {
+    SCOPED_TRACE(records.substr(0, 4));
+    dir.write("vexol.fon", records);
+    const kit::Outcome drawn = view();
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(view({"vexol.fon"}), drawn);
   }
   // Text of keys and values alone is no yaff font: it is drawn as records.
   for (const std::string text : {"Copyright: 2001 A. Person\nLicense: ISC\n Words.\n .\n",
@@ -524,7 +554,8 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "-c.bdf is an X11 BDF font: fontprep ./-c.bdf" + how},
       {"a name with a blank", "my font.bdf", bdf,
        "my font.bdf is an X11 BDF font: fontprep 'my font.bdf'" + how},
-      {"a .fon file", "coure.fon", "MZ\x90\x00\x03"s + std::string(60, '\0'),
+      {"a .fon file", "coure.fon",
+       "MZ"s + std::string(58, '\0') + "\x40\0\0\0NE"s + std::string(20, '\0'),
        "coure.fon is a .fon file: fontprep --strike N coure.fon NAME makes the FNT font "
        "glyphpick "
        "reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows it\n"},
@@ -534,7 +565,7 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
        "terminus.otb is a TrueType font: fontprep --strike N terminus.otb NAME makes the FNT "
        "font glyphpick reads of its size N (fontprep --check counts them); glyphview NAME.fnt "
        "shows it\n"},
-      {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00"s + std::string(60, '\0'),
+      {"a collection", "fonts.ttc", "ttcf\x00\x01\x00\x00\0\0\0\x01\0\0\0\x10"s + truetype,
        "fonts.ttc is a font collection: fontprep --strike N fonts.ttc NAME makes the FNT "
        "font "
        "glyphpick reads of its font N (fontprep --check counts them); glyphview NAME.fnt shows "
@@ -549,6 +580,33 @@ TEST_F(Glyphview, NamesFontsOfOtherFormatsAndHowToShowThem) {
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = "STARTFONT 2.1\n"}, dir.path()),
       (kit::Outcome{.err = "standard input is an X11 BDF font: fontprep -" + how, .status = 1}));
+}
+
+// A name of 400 bytes is cut in a message as far as keeps each line within
+// 200 bytes, to "..." and its end; the words around it stay whole.
+TEST_F(Glyphview, LongNamesAreCutToFitALine) {
+  const std::string folder = std::string(200, 'd') + "/" + std::string(200, 'e');
+  std::filesystem::create_directories(dir / folder);
+  dir.write(folder + "/x.yaff", "'A':\n    @@\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string line_end;
+  } cases[] = {
+      {"a missing file", {folder + "/none"}, "e/none: No such file or directory"},
+      {"a font of another format, named twice",
+       {folder + "/x.yaff"},
+       "e/x.yaff NAME makes the FNT font glyphpick reads; glyphview NAME.fnt shows it"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const kit::Outcome outcome = view(test.args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
+    EXPECT_LE(outcome.err.size(), 201u) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with(test.line_end + "\n")) << outcome.err;
+    EXPECT_NE(outcome.err.find("...eeee"), std::string::npos) << outcome.err;
+  }
 }
 
 // "-" is standard input, read whole and shown as a file is: a glyph file or
@@ -576,6 +634,28 @@ TEST_F(Glyphview, ReadsStandardInputAsAFile) {
     EXPECT_EQ(kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = test.input}, dir.path()),
               from_file);
   }
+  // A FIFO, as a shell's <(...) gives, is read whole as standard input is.
+  const std::string fifo = (dir / "fifo").string();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string("a FIFO of ") + test.what);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      if (fd >= 0) {
+        EXPECT_EQ(write(fd, test.input.data(), test.input.size()),
+                  static_cast<ssize_t>(test.input.size()));
+        close(fd);
+      }
+    });
+    kit::Outcome from_fifo = view({"fifo"});
+    writer.join();
+    std::filesystem::remove(fifo);
+    dir.write("file", test.input);
+    kit::Outcome from_file = view({"file"});
+    const std::size_t name = from_file.err.find("file");
+    if (name != std::string::npos) from_file.err.replace(name, 4, "fifo");
+    EXPECT_EQ(from_fifo, from_file);
+  }
   // As fontprep reads a source, 64 MiB at most.
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW, .args = {"-"}, .input = std::string((64 << 20) + 1, 'x')},
@@ -591,6 +671,11 @@ TEST_F(Glyphview, FindsAFontByItsNameAndSaysWhatMakesAGlyphFile) {
   const kit::Outcome by_file = view({"vga8.fnt"});
   ASSERT_EQ(by_file.status, 0);
   EXPECT_EQ(view({"vga8"}), by_file);
+  // A folder of that name is no file to show, as glyphpick and fontprep
+  // take it.
+  std::filesystem::create_directory(dir / "vga8");
+  EXPECT_EQ(view({"vga8"}), by_file);
+  std::filesystem::remove(dir / "vga8");
   // A file of the very name comes first.
   dir.write("vga8", diagonal);
   EXPECT_EQ(view({"vga8"}), (kit::Outcome{.out = "0\n" + diagonal_rows, .status = 0}));
@@ -1255,13 +1340,13 @@ TEST_F(Glyphview, PicturesIntoNamesOfOpenDescriptors) {
 TEST_F(Glyphview, APictureCutShortLeavesNothing) {
   dir.write("font.fnt", kit::build(kit::Fnt::numbered(32, 255, 11)));
   dir.write("old.png", older_picture);
+  // A folder no one but root may write in, whoever runs the tests.
   std::filesystem::create_directory(dir / "locked");
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all |
-                                                   std::filesystem::perms::others_read |
-                                                   std::filesystem::perms::others_exec);
-  std::filesystem::permissions(
-      dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-      std::filesystem::perm_options::add);
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir / "locked", perms::owner_read | perms::owner_exec |
+                                                   perms::others_read | perms::others_exec);
+  std::filesystem::permissions(dir.path(), perms::others_read | perms::others_exec,
+                               std::filesystem::perm_options::add);
   EXPECT_EQ(
       kit::run({.program = GLYPHVIEW,
                 .args = {"--png", "locked/x.png", "font.fnt"},
@@ -1269,10 +1354,13 @@ TEST_F(Glyphview, APictureCutShortLeavesNothing) {
                dir.path()),
       (kit::Outcome{.err = "Failed to write locked/x.png: Permission denied\n", .status = 1}));
   if (const std::string why = kit::missing_tool("strace"); !why.empty()) GTEST_SKIP() << why;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // A CPU limit's signal among them; those that dump core leave none.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGXCPU}) {
     SCOPED_TRACE(signal);
     const kit::Outcome outcome =
-        kit::run(kit::signalled_at({.program = GLYPHVIEW, .args = {"--png", "old.png", "font.fnt"}},
+        kit::run(kit::signalled_at({.program = GLYPHVIEW,
+                                    .args = {"--png", "old.png", "font.fnt"},
+                                    .limits = {{RLIMIT_CORE, 0}}},
                                    "write", signal),
                  dir.path());
     EXPECT_EQ(outcome, (kit::Outcome{.signal = signal}));

@@ -36,10 +36,16 @@
 
 namespace {
 
+// The names of the files the run is given, as its messages show them: each
+// cut where a line would pass util::longest_line.
+std::vector<std::string> shown_operands;
+
+void say(const std::string& text) { util::write_lines(stderr, text, shown_operands); }
+
 // Every failure ends the run here: one line, after what was drawn.
 [[noreturn]] void fail(const std::string& line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  say(line);
   std::exit(1);
 }
 
@@ -170,9 +176,9 @@ constexpr std::size_t format_head = 64 << 10;
 
 // A font that is not FNT, as fontprep reads it, is said in one line with
 // the commands that make it one glyphview shows.
-void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& name,
-                        const char* operand) {
-  const std::optional<formats::Format> format = formats::recognise(head);
+void refuse_other_fonts(std::span<const std::uint8_t> head, std::uint64_t size,
+                        const std::string& name, const char* operand) {
+  const std::optional<formats::Format> format = formats::font_format(head, size, operand);
   if (!format || *format == formats::Format::fnt2 || *format == formats::Format::fnt3) return;
   // The command as the shell takes it; a source that may hold several
   // fonts, or sizes and no outlines, needs one picked.
@@ -183,16 +189,11 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, const std::string& n
       formats::bitmaps_alone(head);
   const bool several =
       sizes || *format == formats::Format::fon || *format == formats::Format::collection;
-  std::fflush(stdout);
-  std::fprintf(stderr,
-               "%s is %s: fontprep %s%s NAME makes the FNT font glyphpick reads%s; glyphview "
-               "NAME.fnt shows it\n",
-               name.c_str(), std::string(formats::name(*format)).c_str(),
-               several ? "--strike N " : "", source.c_str(),
-               !several ? ""
-               : sizes  ? " of its size N (fontprep --check counts them)"
-                        : " of its font N (fontprep --check counts them)");
-  std::exit(1);
+  const std::string each = sizes ? " of its size N (fontprep --check counts them)"
+                                 : " of its font N (fontprep --check counts them)";
+  fail(name + " is " + std::string(formats::name(*format)) + ": fontprep " +
+       (several ? "--strike N " : "") + source + " NAME makes the FNT font glyphpick reads" +
+       (several ? each : "") + "; glyphview NAME.fnt shows it");
 }
 
 // The first bytes of a regular file, for refuse_other_fonts().
@@ -201,17 +202,13 @@ std::vector<std::uint8_t> head_of(std::FILE* file, const struct stat& status, co
   if (!S_ISREG(status.st_mode)) return head;
   head.resize(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), format_head));
   head.resize(read_start(file, head, name));
+  // gzip data is a font by what it decompresses to: all of it is read.
+  if (formats::recognise(head) == formats::Format::gzip) {
+    head.resize(
+        std::min<std::size_t>(static_cast<std::size_t>(status.st_size), util::whole_file_limit));
+    head.resize(read_start(file, head, name));
+  }
   return head;
-}
-
-// The file a named operand means: the file of that name, or where there is
-// none, the font of that name, as glyphpick takes it ("vga8" for vga8.fnt).
-std::string file_named(const char* operand) {
-  struct stat status;
-  const std::string font = std::string(operand) + ".fnt";
-  if (stat(operand, &status) != 0 && errno == ENOENT && stat(font.c_str(), &status) == 0)
-    return font;
-  return operand;
 }
 
 // Says on standard error, in one line, why glyphpick would read the font of
@@ -221,7 +218,7 @@ void warn_of_problems(const char* name, std::span<const std::uint8_t> font, std:
   if (problems.empty()) return;
   std::string line = std::string(name) + ": glyphpick reads this font wrong:";
   for (std::size_t n = 0; n < problems.size(); ++n) line += (n == 0 ? " " : "; ") + problems[n];
-  std::fprintf(stderr, "%s\n", line.c_str());
+  say(line);
 }
 
 #ifdef KIT_PNG
@@ -400,35 +397,43 @@ int main(int argc, char* argv[]) {
   if (png_path != nullptr && std::strcmp(png_path, "-") == 0 && isatty(STDOUT_FILENO))
     fail("glyphview writes no picture to a terminal: give --png a file, or redirect its output");
   const bool named = optind < argc;
+  for (int operand = optind; operand < argc; ++operand)
+    shown_operands.push_back(util::shown_name(formats::font_file(argv[operand])));
+  if (png_path != nullptr) shown_operands.push_back(util::shown_name(png_path));
   const bool from_input = named && std::strcmp(argv[optind], util::standard_input) == 0;
-  const std::string path = !named ? glyph_file::name : from_input ? "-" : file_named(argv[optind]);
+  const std::string path = named ? formats::font_file(argv[optind]) : glyph_file::name;
   const std::string shown = from_input ? "standard input" : util::shown_name(path);
   const char* const name = shown.c_str();
-  // Standard input is read whole, and then read as a file is.
+  File file(from_input ? nullptr : std::fopen(path.c_str(), "rb"));
+  if (!from_input && file == nullptr && !named && errno == ENOENT)
+    fail("Failed to open glyph file " + std::string(name) +
+         ": glyphpick <font name> makes it; run it first");
+  if (!from_input && file == nullptr) fail("Failed to open glyph file " + std::string(name), errno);
+  struct stat status {};
+  if (!from_input && fstat(fileno(file.get()), &status) != 0)
+    fail("Failed to read glyph file " + std::string(name), errno);
+  // The file itself, which --png may not write over.
+  [[maybe_unused]] const struct stat opened_status = status;
+  // Standard input, a FIFO or a device is read whole, and then read as a
+  // file is: its size is known and its start read again.
+  const bool whole = from_input || !S_ISREG(status.st_mode);
   std::vector<std::uint8_t> input;
-  if (from_input) {
-    util::FileBytes read = util::read_operand(util::standard_input, util::whole_file_limit);
+  if (whole) {
+    util::FileBytes read = util::read_descriptor(from_input ? STDIN_FILENO : fileno(file.get()),
+                                                 util::whole_file_limit);
     if (read.error != 0) fail("Failed to read glyph file " + std::string(name), read.error);
     if (read.too_long)
       fail(std::string(name) + " holds more than " + util::whole_file_limit_text());
     input = std::move(read.bytes);
-  }
-  const File file(from_input ? fmemopen(input.data(), input.size(), "rb")
-                             : std::fopen(path.c_str(), "rb"));
-  if (file == nullptr && !named && errno == ENOENT)
-    fail("Failed to open glyph file " + std::string(name) +
-         ": glyphpick <font name> makes it; run it first");
-  if (file == nullptr) fail("Failed to open glyph file " + std::string(name), errno);
-  struct stat status {};
-  if (from_input) {
+    file.reset(fmemopen(input.data(), input.size(), "rb"));
+    if (file == nullptr) fail("Failed to read glyph file " + std::string(name), errno);
     status.st_mode = S_IFREG;
     status.st_size = static_cast<off_t>(input.size());
-  } else if (fstat(fileno(file.get()), &status) != 0) {
-    fail("Failed to read glyph file " + std::string(name), errno);
   }
   // glyphpick's own output is records, whatever its first bytes look like.
   if (named)
-    refuse_other_fonts(from_input ? input : head_of(file.get(), status, name), name, path.c_str());
+    refuse_other_fonts(whole ? input : head_of(file.get(), status, name),
+                       static_cast<std::uint64_t>(status.st_size), name, path.c_str());
 
   // The list of the glyph file shown is the one beside it.
   const std::string list_path =
@@ -442,7 +447,7 @@ int main(int argc, char* argv[]) {
   const auto list = std::span(list_buffer).first(list_length);
 
   std::optional<std::vector<std::uint8_t>> font;
-  if (!from_input)
+  if (!whole)
     font = read_font(file.get(), status, name);
   else if (is_font(input, input.size()))
     font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
@@ -456,7 +461,7 @@ int main(int argc, char* argv[]) {
 #ifdef KIT_PNG
   if (png_path != nullptr) {
     // Standard input read from a file shows that file.
-    struct stat shown = status;
+    struct stat shown = opened_status;
     if (from_input && (fstat(STDIN_FILENO, &shown) != 0 || !S_ISREG(shown.st_mode))) shown = {};
     if (picture_is_shown_file(png_path, shown))
       fail((std::strcmp(png_path, "-") == 0 ? std::string("Failed to write standard output")
@@ -477,8 +482,6 @@ int main(int argc, char* argv[]) {
 
   if (png_path != nullptr) {
 #ifdef KIT_PNG
-    if (!font && !S_ISREG(status.st_mode))
-      fail(std::string(name) + ": a picture is drawn of a file whose size can be known");
     const std::uint64_t records =
         font ? sheet::font_cells
              : (static_cast<std::uint64_t>(status.st_size) + glyph_file::record_size - 1) /

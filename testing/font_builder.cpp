@@ -134,4 +134,23 @@ fnt::Cells cells_of(const std::vector<DrawnCell>& glyphs) {
   return cells;
 }
 
+std::string stored_gzip(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ ((crc & 1) != 0 ? 0xEDB88320 : 0);
+  }
+  const auto little_endian = [](std::uint32_t value, int size) {
+    std::string field;
+    for (int n = 0; n < size; ++n) field += static_cast<char>(value >> (8 * n));
+    return field;
+  };
+  // A header of no name or time, then one final stored block: its length
+  // and the length's complement (so at most 65535 bytes), the bytes, and
+  // the trailer: their CRC-32 and length.
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  return std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x01", 11) + little_endian(size, 2) +
+         little_endian(~size, 2) + bytes + little_endian(~crc, 4) + little_endian(size, 4);
+}
+
 }  // namespace kit

@@ -1,4 +1,5 @@
-// Builds small bitmap fonts in the FNT 2.0 layout, for tests and examples.
+// Builds small bitmap fonts in the FNT 2.0 layout, for tests and examples,
+// and gzip data of any bytes.
 #ifndef TESTING_FONT_BUILDER_H
 #define TESTING_FONT_BUILDER_H
 
@@ -46,6 +47,10 @@ struct DrawnCell {
   std::vector<std::string> rows;
 };
 fnt::Cells cells_of(const std::vector<DrawnCell>& glyphs);
+
+// gzip data of `bytes`, stored as they are in one member: a compressed
+// font for tests, made without zlib.
+std::string stored_gzip(const std::string& bytes);
 
 }  // namespace kit
 

@@ -37,6 +37,9 @@ inline std::string whole_file_limit_text() {
 // input, read to its end.
 inline constexpr char standard_input[] = "-";
 FileBytes read_operand(const char* path, std::size_t limit);
+// The rest of what the open descriptor `fd` reads, unless it holds more than
+// `limit` bytes.
+FileBytes read_descriptor(int fd, std::size_t limit);
 
 }  // namespace util
 

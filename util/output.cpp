@@ -21,9 +21,12 @@
 namespace util {
 namespace {
 
-// The signals that end a run at the user's word: a temporary file is
+// The signals that end a run by default and are sent from outside it (by
+// the user, a timer, a CPU limit, a reader gone): a temporary file is
 // removed before the run ends of one of them.
-constexpr std::array<int, 3> ending_signals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 11> ending_signals = {SIGINT,  SIGTERM, SIGHUP,   SIGQUIT,
+                                                SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,
+                                                SIGPIPE, SIGPROF, SIGVTALRM};
 std::array<struct sigaction, ending_signals.size()> earlier_actions;
 std::array<bool, ending_signals.size()> handled{};
 

@@ -46,9 +46,13 @@ FileBytes read_file(const char* path, std::size_t limit) {
 
 FileBytes read_operand(const char* path, std::size_t limit) {
   if (std::string_view(path) != standard_input) return read_file(path, limit);
+  return read_descriptor(STDIN_FILENO, limit);
+}
+
+FileBytes read_descriptor(int fd, std::size_t limit) {
   FileBytes file;
   file.opened = true;
-  read_all(STDIN_FILENO, limit, file);
+  read_all(fd, limit, file);
   return file;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -27,25 +28,37 @@ std::optional<std::uint32_t> next_utf8(std::span<const std::uint8_t> bytes, std:
   return code_point;
 }
 
-std::string shown_name(std::string_view text) {
+namespace {
+
+std::string escape(const char* form, unsigned value) {
+  std::array<char, 8> escaped{};
+  std::snprintf(escaped.data(), escaped.size(), form, value);
+  return escaped.data();
+}
+
+// `text` with each byte or character a terminal would act on escaped, and
+// a backslash as "\\" so that no name reads as another's escape. For a
+// shell's $'...' (`for_shell`) a quote is escaped too, and a C1 control or
+// separator written as its bytes; `escaped` says whether any byte was.
+std::string escaped_text(std::string_view text, bool for_shell, bool& escaped) {
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  const auto escape = [](const char* form, unsigned value) {
-    std::array<char, 8> escaped{};
-    std::snprintf(escaped.data(), escaped.size(), form, value);
-    return std::string(escaped.data());
-  };
   std::string shown;
+  escaped = false;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t start = at;
     const std::optional<std::uint32_t> code_point = next_utf8(bytes, at);
-    if (!code_point) {
-      at = start + 1;
-      shown += escape("\\x%02X", bytes[start]);
-    } else if (*code_point < 0x20 || *code_point == 0x7F) {
-      shown += escape("\\x%02X", *code_point);
-    } else if ((*code_point >= 0x80 && *code_point <= 0x9F) || *code_point == 0x2028 ||
-               *code_point == 0x2029) {
+    if (!code_point) at = start + 1;
+    const bool control = !code_point || *code_point < 0x20 || *code_point == 0x7F;
+    const bool wide_control = code_point && ((*code_point >= 0x80 && *code_point <= 0x9F) ||
+                                             *code_point == 0x2028 || *code_point == 0x2029);
+    escaped |= control || wide_control;
+    if (control || (wide_control && for_shell)) {
+      for (std::size_t n = start; n < at; ++n) shown += escape("\\x%02X", bytes[n]);
+    } else if (wide_control) {
       shown += escape("\\u%04X", *code_point);
+    } else if (*code_point == '\\' || (for_shell && *code_point == '\'')) {
+      shown += '\\';
+      shown += static_cast<char>(*code_point);
     } else {
       shown += text.substr(start, at - start);
     }
@@ -53,17 +66,28 @@ std::string shown_name(std::string_view text) {
   return shown;
 }
 
+}  // namespace
+
+std::string shown_name(std::string_view text) {
+  bool escaped = false;
+  return escaped_text(text, false, escaped);
+}
+
 std::string shell_word(std::string_view name) {
+  // What a line cannot hold as it is goes in $'...', which bash, ksh and
+  // zsh read with its escapes.
+  bool escaped = false;
+  const std::string with_escapes = escaped_text(name, true, escaped);
+  if (escaped) return "$'" + with_escapes + "'";
   const auto plain = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            std::string_view("_-+=./,:@%").find(c) != std::string_view::npos ||
            static_cast<unsigned char>(c) >= 0x80;
   };
-  const std::string shown = shown_name(name);
-  if (!shown.empty() && std::ranges::all_of(shown, plain))
-    return shown.starts_with('-') ? "./" + shown : shown;
+  if (!name.empty() && std::ranges::all_of(name, plain))
+    return name.starts_with('-') ? "./" + std::string(name) : std::string(name);
   std::string quoted = "'";
-  for (const char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (const char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
@@ -112,6 +136,57 @@ std::string shortened(std::string_view shown, std::size_t most) {
   const std::size_t tail =
       *std::lower_bound(starts.begin(), starts.end(), shown.size() - (kept - head));
   return std::string(shown.substr(0, head)) + std::string(gap) + std::string(shown.substr(tail));
+}
+
+std::string fitted_line(std::string_view line, std::span<const std::string> names) {
+  if (line.size() <= longest_line) return std::string(line);
+  // Where each name stands in the line, the longest names found first.
+  struct Place {
+    std::size_t at, size;
+  };
+  std::vector<Place> places;
+  std::vector<std::string_view> by_length(names.begin(), names.end());
+  std::ranges::sort(by_length, std::greater{}, &std::string_view::size);
+  constexpr std::size_t shortest_cut = 12;  // "..." and the name's end
+  for (const std::string_view name : by_length) {
+    if (name.size() <= shortest_cut) continue;
+    for (std::size_t at = line.find(name); at != std::string_view::npos;
+         at = line.find(name, at + name.size()))
+      if (std::ranges::none_of(places, [&](const Place& place) {
+            return at < place.at + place.size && place.at < at + name.size();
+          }))
+        places.push_back({at, name.size()});
+  }
+  std::ranges::sort(places, {}, &Place::at);
+  std::size_t named = 0;
+  for (const Place& place : places) named += place.size;
+  const std::size_t others = line.size() - named;
+  // Each name keeps its share of the room the other words leave.
+  const std::size_t room = longest_line > others ? longest_line - others : 0;
+  std::string fitted;
+  std::size_t from = 0;
+  for (const Place& place : places) {
+    fitted += line.substr(from, place.at - from);
+    const std::size_t keep =
+        std::max(shortest_cut, room * place.size / std::max<std::size_t>(named, 1));
+    std::size_t start = place.at + place.size - std::min(place.size, keep - 3);
+    while (start < place.at + place.size &&
+           (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
+      ++start;
+    fitted += place.size <= keep
+                  ? line.substr(place.at, place.size)
+                  : "..." + std::string(line.substr(start, place.at + place.size - start));
+    from = place.at + place.size;
+  }
+  return fitted + std::string(line.substr(from));
+}
+
+void write_lines(std::FILE* stream, std::string_view text, std::span<const std::string> names) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::fprintf(stream, "%s\n", fitted_line(text.substr(0, end), names).c_str());
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
 }
 
 }  // namespace util

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,16 @@ std::string shortened(std::string_view shown, std::size_t most);
 // takes it as one word and no option, "./" before one that starts with "-",
 // else in single quotes. Shown as shown_name() shows it.
 std::string shell_word(std::string_view name);
+
+// The most characters a line the kit's programs write has.
+inline constexpr std::size_t longest_line = 200;
+// `line` within longest_line bytes: where it is longer, each of `names` in
+// it (a file's name, as shown_name() or shell_word() gives it) is cut to
+// "..." and its last characters, all alike, as far as the line needs; the
+// words around the names stay whole.
+std::string fitted_line(std::string_view line, std::span<const std::string> names);
+// Writes each line of `text` to `stream` so fitted, each with a line feed.
+void write_lines(std::FILE* stream, std::string_view text, std::span<const std::string> names);
 
 }  // namespace util
 

@@ -1,6 +1,7 @@
 // Tests of the helpers the kit's programs share.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -160,6 +161,8 @@ TEST(Utf8, MessagesShowControlsAsEscapes) {
        "b\xE2\x80\xA9",
        "a\\u2028b\\u2029", "a\\u2028b\\u2029"},
       {"bytes that are not UTF-8", "na\xFFme\x9B", "na\\xFFme\\x9B", "na\\xFFme\\x9B"},
+      // So that no name reads as the escape of another's line feed.
+      {"a backslash", "n\\x0Al", "n\\\\x0Al", "n\\\\x0Al"},
       {"a text of exactly 60 bytes, quoted whole", std::string(60, 'x'), std::string(60, 'x'),
        std::string(60, 'x')},
       {"a long text, cut before a character", std::string(59, 'x') + "\xC3\xA9" + "tail",
@@ -217,7 +220,8 @@ TEST(Utf8, LongNamesKeepTheirStartAndEnd) {
   }
 }
 
-// A name in a command to copy is one word to the shell, and no option.
+// A name in a command to copy is one word to the shell, and no option, in
+// one line: bash reads it back as the name.
 TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
   const struct {
     const char* what;
@@ -229,13 +233,42 @@ TEST(Utf8, ShellWordsQuoteWhatTheShellWouldSplit) {
       {"a blank", "my font.ttf", "'my font.ttf'"},
       {"a quote", "it's.bdf", "'it'\\''s.bdf'"},
       {"the shell's own characters", "a;b$(c)*.bdf", "'a;b$(c)*.bdf'"},
-      {"a line feed, shown escaped", "a\nb", "'a\\x0Ab'"},
+      {"a backslash", "a\\x0Ab", "'a\\x0Ab'"},
+      {"a line feed, a backslash and a quote", "n\nl\\'s", "$'n\\x0Al\\\\\\'s'"},
+      {"a C1 control and a byte that is not UTF-8", "a\xC2\x85\xFF", "$'a\\xC2\\x85\\xFF'"},
       {"nothing", "", "''"},
   };
+  const std::string bash = "/bin/bash";
+  const bool have_bash = std::filesystem::exists(bash);
+  const kit::Scratch dir;
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(util::shell_word(test.name), test.word);
+    if (!have_bash || test.word.starts_with("./")) continue;
+    EXPECT_EQ(kit::run({.program = bash, .args = {"-c", "printf %s " + test.word}}, dir.path()),
+              (kit::Outcome{.out = test.name, .status = 0}));
   }
+}
+
+// A line longer than 200 bytes cuts the names in it, each to "..." and its
+// end, so that the words around them stay whole; a short line is as it is.
+TEST(Utf8, LongNamesAreCutToFitALine) {
+  const std::string path = std::string(300, 'a') + "/x.ttf";
+  const std::vector<std::string> names = {path, "x.ttf"};
+  EXPECT_EQ(util::fitted_line("Failed to open " + path + ": No such file", names),
+            "Failed to open ..." + path.substr(path.size() - 168) + ": No such file");
+  EXPECT_EQ(util::fitted_line("x.ttf is no font", names), "x.ttf is no font");
+  // Every place of a name is cut alike, and a cut keeps whole characters.
+  // The cut falls within the é: it starts after it.
+  const std::string accented = std::string(100, 'b') + "\xC3\xA9" + std::string(21, 'c') + "/y.bdf";
+  const std::string line = path + " and " + accented + " and " + path + " and words";
+  const std::string fitted = util::fitted_line(line, std::vector<std::string>{path, accented});
+  EXPECT_LE(fitted.size(), util::longest_line);
+  EXPECT_TRUE(fitted.starts_with("...a")) << fitted;
+  EXPECT_NE(fitted.find("/x.ttf and ...ccc"), std::string::npos) << fitted;
+  EXPECT_EQ(util::shown_name(fitted), fitted) << "no byte of a character cut off";
+  EXPECT_NE(fitted.find("/y.bdf and ...a"), std::string::npos) << fitted;
+  EXPECT_TRUE(fitted.ends_with("/x.ttf and words")) << fitted;
 }
 
 TEST(Io, ReadsWholeFilesUpToALimit) {
@@ -362,9 +395,11 @@ class Outputs : public ::testing::Test {
 // A regular file, or a name not taken, is replaced whole, keeping an
 // existing file's mode; a link is followed and the file it names replaced.
 TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
+  using std::filesystem::perms;
   const std::string written(bytes.begin(), bytes.end());
   dir.write("old", "an older, longer file");
-  std::filesystem::permissions(dir / "old", std::filesystem::perms::owner_read);
+  const perms old_mode = perms::owner_read | perms::owner_write | perms::others_read;
+  std::filesystem::permissions(dir / "old", old_mode);
   dir.write("target", "the link's file");
   std::filesystem::create_symlink("target", dir / "link");
   std::filesystem::create_directory(dir / "sub");
@@ -374,10 +409,9 @@ TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
   EXPECT_EQ(write("new").bytes, written);
   umask(mask);
   EXPECT_EQ(std::filesystem::status(dir / "new").permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   EXPECT_EQ(write("old").bytes, written);
-  EXPECT_EQ(std::filesystem::status(dir / "old").permissions(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::filesystem::status(dir / "old").permissions(), old_mode);
   EXPECT_EQ(write("link").type, std::filesystem::file_type::symlink);
   EXPECT_EQ(dir.read("target"), written);
   // A link to a name not taken makes that file, named from the link's folder.
@@ -389,6 +423,19 @@ TEST_F(Outputs, ReplacesFilesWholeAndFollowsLinks) {
   EXPECT_EQ(write(longest).bytes, written);
   EXPECT_EQ(names(),
             (std::vector<std::string>{"link", "loop", "new", longest, "old", "sub", "target"}));
+}
+
+// A file the caller may not write is refused, as writing into it would be,
+// and kept; root may write any file, and replaces it.
+TEST_F(Outputs, RefusesAFileTheCallerMayNotWrite) {
+  dir.write("locked", "a file of its owner's");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read);
+  const bool root = geteuid() == 0;
+  const Written written = write("locked");
+  EXPECT_EQ(written.error, root ? 0 : EACCES);
+  EXPECT_EQ(written.bytes,
+            root ? std::string(bytes.begin(), bytes.end()) : "a file of its owner's");
+  EXPECT_EQ(names(), (std::vector<std::string>{"locked"}));
 }
 
 // A folder is refused, and nothing is written where there is no folder.
@@ -465,13 +512,18 @@ TEST_F(Outputs, AnInterruptLeavesNothing) {
   const struct {
     int signal;
     bool ignored;
-  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  } cases[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},    {SIGQUIT, false},
+               {SIGALRM, false}, {SIGUSR1, false}, {SIGUSR2, false},   {SIGXCPU, false},
+               {SIGPIPE, false}, {SIGPROF, false}, {SIGVTALRM, false}, {SIGHUP, true}};
   for (const auto& [number, ignored] : cases) {
     SCOPED_TRACE(strsignal(number));
     dir.write("old", "an older file");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Signals that dump core leave none here.
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       if (ignored) signal(number, SIG_IGN);
       util::Output output((dir / "old").string());
       output.write(bytes);
