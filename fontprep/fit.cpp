@@ -778,6 +778,10 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     low = std::min(low, high - kept_rows + 1);
   }
   high = std::max(high, low + kept_rows - 1);
+  // Rows are chosen from the ink to the baseline: ink far from it, as only
+  // a damaged or hostile font has, is refused as ink spread too far is,
+  // before the choice takes time of the square of the distance.
+  if (high - low >= most_lines) return std::nullopt;
   const int n = high - low + 1;
   // Rows kept past the glyphs' ink, where they span fewer than the cell.
   base.top = std::min(base.top, low);

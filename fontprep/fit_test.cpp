@@ -318,6 +318,18 @@ TEST(Fit, LettersStayApart) {
   }
 }
 
+// Ink far above or below the baseline is refused at once, as ink spread
+// over too many rows is: the rows are chosen from the ink to the baseline.
+TEST(Fit, InkFarFromTheBaselineIsRefused) {
+  for (const int bottom : {-1000, -200, 200, 1000}) {
+    SCOPED_TRACE(bottom);
+    Font font({{'H', drawn(capital_h, bottom)}, {'E', drawn(capital_e, bottom)}});
+    EXPECT_FALSE(fontprep::fit::fit(font.drawings, font.letters, font.accents, std::nullopt));
+  }
+  Font near({{'H', drawn(capital_h, -100)}, {'E', drawn(capital_e, -100)}});
+  EXPECT_TRUE(fontprep::fit::fit(near.drawings, near.letters, near.accents, std::nullopt));
+}
+
 // Where the rows all glyphs share leave out the capitals' crossbars, for
 // the strokes of a small letter that weighs more (and the top bar of T), each capital keeps its
 // crossbar by moving a row between the shared ones, and still begins and
