@@ -1104,6 +1104,21 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       << "no temporary file is left behind";
 }
 
+// --check's advice names a source as the shell reads it back: a line feed
+// and a backslash as they are in the name.
+TEST_F(Fontprep, CheckAdvisesNamesAsTheShellReadsThem) {
+  for (const auto& [file, shown, typed] :
+       {std::tuple{"n\nl.bdf"s, "n\\x0Al.bdf"s, "$'n\\x0Al.bdf'"s},
+        std::tuple{"back\\slash.bdf"s, "back\\\\slash.bdf"s, "'back\\slash.bdf'"s}}) {
+    SCOPED_TRACE(file);
+    dir.write(file, bdf({letter_h}));
+    EXPECT_EQ(run({"--check", file}),
+              (kit::Outcome{.out = shown + " is an X11 BDF font, not an FNT 2.0 font: fontprep " +
+                                   typed + " NAME converts it\n",
+                            .status = 1}));
+  }
+}
+
 // --check takes a file, or a font's name; it reports on standard output, and
 // says what a file is that is no FNT 2.0 font.
 TEST_F(Fontprep, CheckSaysWhatTheFileIs) {

@@ -352,9 +352,9 @@ int check(const std::string& font, const Conversion& given,
   const std::string name = shown(path);
   const std::vector<std::uint8_t> bytes = read_file(path, "font");
   const std::optional<fnt::Header> header = fnt::read_header(bytes);
-  // The name as typed again, shortened as it is shown.
+  // The name as typed again, so that the shell reads it back as the name.
   const std::string operand =
-      path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(name));
+      path == util::standard_input ? path : names_shown().emplace_back(util::shell_word(path));
   if (!header || header->version != fnt::version_2) {
     const fontprep::Description description = fontprep::describe(bytes, name);
     if (!description.convertible)
