@@ -927,8 +927,8 @@ TEST_F(Fontprep, LongNamesAreShortenedWithinLinesOf200) {
       // Named twice, by --check.
       {"a font --check converts",
        {"--check", folder + "tall.yaff"},
-       {.out = cut(20, 32, "tall.yaff") + " is a yaff text font, not an FNT 2.0 font: fontprep " +
-               cut(20, 32, "tall.yaff") + " NAME converts it\n",
+       {.out = cut(32, 55, "tall.yaff") + " is a yaff text font, not an FNT 2.0 font: fontprep " +
+               cut(9, 9, "tall.yaff") + " NAME converts it\n",
         .status = 1}},
       {"a font --check cannot convert",
        {"--check", folder + "noh.psf"},
