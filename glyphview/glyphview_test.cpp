@@ -167,7 +167,8 @@ TEST_F(Glyphview, ShowsTheListedTextAsTheDeviceWill) {
   dir.write("vexol.fon", records);
   fnt::Cells cells{};
   for (int n = 0; n < 4; ++n)
-    for (int row = 2; row <= 10; ++row) cells[list[n] - 32][row] = patterns[n];
+    if (list[n] != '\n')
+      for (int row = 2; row <= 10; ++row) cells[list[n] - 32][row] = patterns[n];
   const std::vector<std::uint8_t> font =
       fnt::write(cells, {.face = "Lines", .codepage = "CP1252", .ascent = 9});
   dir.write("font.fnt", std::string(font.begin(), font.end()));

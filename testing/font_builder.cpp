@@ -126,7 +126,8 @@ Fnt parse_drawing(std::string_view drawing) {
 fnt::Cells cells_of(const std::vector<DrawnCell>& glyphs) {
   fnt::Cells cells{};
   for (const DrawnCell& glyph : glyphs)
-    for (std::size_t y = 0; y < glyph.rows.size(); ++y)
+    // Rows past the cell's last are drawn nowhere.
+    for (std::size_t y = 0; y < glyph.rows.size() && glyph.top + y < fnt::cell_height; ++y)
       for (std::size_t x = 0; x < glyph.rows[y].size(); ++x)
         if (glyph.rows[y][x] == '#')
           cells[glyph.code - fnt::first_code][glyph.top + y] |=
