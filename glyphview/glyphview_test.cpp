@@ -200,6 +200,13 @@ TEST_F(Glyphview, ShowsTheListedTextAsTheDeviceWill) {
             (kit::Outcome{.err = "font.fnt: --line shows the text of vfon.txt as its records, and "
                                  "there is none\n",
                           .status = 1}));
+  // A list that cannot be read is said, not shown as no text.
+  std::filesystem::create_directory(dir / "vfon.txt");
+  for (const auto& args : {std::vector<std::string>{"--line"}, {"--line", "font.fnt"}, {}}) {
+    SCOPED_TRACE(args.size());
+    EXPECT_EQ(view(args),
+              (kit::Outcome{.err = "Failed to read vfon.txt: Is a directory\n", .status = 1}));
+  }
 }
 
 TEST_F(Glyphview, PutsEightGlyphsInARowAndBlankLinesBetweenRows) {

@@ -442,8 +442,11 @@ int main(int argc, char* argv[]) {
   std::array<std::uint8_t, glyph_file::list_capacity> list_buffer;
   std::size_t list_length = 0;
   const File list_file{std::fopen(list_path.c_str(), "rb")};
-  if (list_file)
+  int list_error = list_file ? 0 : errno;
+  if (list_file) {
     list_length = std::fread(list_buffer.data(), 1, list_buffer.size(), list_file.get());
+    if (std::ferror(list_file.get())) list_error = errno;
+  }
   const auto list = std::span(list_buffer).first(list_length);
 
   std::optional<std::vector<std::uint8_t>> font;
@@ -452,6 +455,9 @@ int main(int argc, char* argv[]) {
   else if (is_font(input, input.size()))
     font.emplace(input.begin(), input.begin() + std::min(input.size(), fnt::reach));
   if (font) warn_of_problems(name, *font, static_cast<std::uint64_t>(status.st_size));
+  // A list that is there but cannot be read would show the records unlabelled or no line.
+  if ((!font || as_line) && list_error != 0 && list_error != ENOENT)
+    fail("Failed to read " + util::shown_name(list_path), list_error);
   sheet::Sheet sheet =
       font ? sheet::Sheet(*font, written) : sheet::Sheet(file.get(), list, written);
   // A list in UTF-8 labels each letter beyond ASCII twice, a byte at a time.
