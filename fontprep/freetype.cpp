@@ -24,6 +24,7 @@
 #include "cpu.h"
 #include "fnt.h"
 #include "memory.h"
+#include "pixel_grid.h"
 #include "reader.h"
 
 namespace fontprep {
@@ -591,6 +592,7 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   // size is asked for.
   font->strike_selected = FT_IS_SCALABLE(raw_face) && raw_face->num_fixed_sizes > 0;
   font->code_base = choose_encoding(raw_face, name, *font);
+  font->pixel_grid = pixel_grid_size(raw_face);
   return font;
 }
 

@@ -413,6 +413,12 @@ void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters
     return;
   }
   if (font.strike_selected && !options.size) return;
+  if (font.pixel_grid && !options.size) {
+    font.draw_at(*font.pixel_grid);
+    notes.push_back("Drawn " + std::to_string(*font.pixel_grid) +
+                    " pixels high, the size at which its outlines lie on whole pixels");
+    return;
+  }
   const std::optional<int> size = options.size ? options.size
                                   : options.fitting()
                                       ? size_to_fit(font, mapped, letters, name, options)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fnt.h"
+#include "font_builder.h"
 #include "glyphpick_records.h"
 #include "prepare.h"
 #include "run.h"
@@ -1288,6 +1289,54 @@ TEST(RealFonts, FontsThatFitAreWrittenAsTheyAre) {
       EXPECT_EQ(made(option, "made"), whole);
       EXPECT_EQ(dir.read("made.fnt"), dir.read("whole.fnt"));
     }
+  }
+}
+
+// An outline copy of a bitmap font, each pixel a square of the same units,
+// as FontForge writes one in TrueType and in OpenType, is found on its pixel
+// grid from its own outlines, drawn at that size, and fitted or cropped as
+// the bitmap font is, glyph for glyph, with the same notes after the one of
+// its size; --size draws it at the size asked for, as any outline font.
+TEST(RealFonts, OutlineCopiesOfBitmapFontsAreDrawnOnTheirGrid) {
+  if (const std::string why = missing_fontforge(); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  const kit::Fnt bitmap = kit::Fnt::numbered(33, 126, 16);
+  dir.write("source.fnt", kit::build(bitmap));
+  std::string drawing;
+  for (int code = bitmap.first; code <= bitmap.last; ++code) {
+    drawing += std::to_string(code) + "\n";
+    for (const char row : bitmap.glyphs[code - bitmap.first]) {
+      for (int x = 0; x < 8; ++x) drawing += (row & (0x80 >> x)) != 0 ? '#' : '.';
+      drawing += '\n';
+    }
+  }
+  dir.write("drawing.txt", drawing);
+  const auto same_cells = [&](const std::string& one, const std::string& other) {
+    const std::vector<std::uint8_t> first = bytes_of_file((dir / one).string());
+    const std::vector<std::uint8_t> second = bytes_of_file((dir / other).string());
+    for (int code = 32; code <= 255; ++code)
+      EXPECT_EQ(fnt::cell(first, code), fnt::cell(second, code)) << code;
+  };
+  for (const std::string outlines : {"grid.ttf", "grid.otf"}) {
+    SCOPED_TRACE(outlines);
+    ASSERT_EQ(
+        sh(dir, "/usr/bin/python3 " PIXEL_FONT " drawing.txt " + outlines + " >/dev/null 2>&1")
+            .status,
+        0);
+    for (const std::string option : {"--fit", "--crop"}) {
+      SCOPED_TRACE(option);
+      const kit::Outcome as_bitmap = fontprep(dir, {option, "source.fnt", "bitmap"});
+      ASSERT_EQ(as_bitmap.status, 0) << as_bitmap.err;
+      EXPECT_EQ(fontprep(dir, {option, outlines, "grid"}),
+                (kit::Outcome{.err = "Drawn 16 pixels high, the size at which its outlines lie on "
+                                     "whole pixels\n" +
+                                     as_bitmap.err,
+                              .status = 0}));
+      same_cells("bitmap.fnt", "grid.fnt");
+    }
+    const kit::Outcome sized = fontprep(dir, {"--size", "8", outlines, "sized"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_FALSE(sized.err.starts_with("Drawn")) << sized.err;
   }
 }
 
