@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -1288,6 +1289,37 @@ TEST(RealFonts, FontsThatFitAreWrittenAsTheyAre) {
       SCOPED_TRACE(option);
       EXPECT_EQ(made(option, "made"), whole);
       EXPECT_EQ(dir.read("made.fnt"), dir.read("whole.fnt"));
+    }
+  }
+}
+
+// X11 fonts of the two-byte sets of East Asia give the Latin letters,
+// digits and signs of their full-width forms: each drawn, and fitted so
+// that no two letters or digits are alike; letters the sets lack are left
+// blank and named.
+TEST(RealFonts, TwoByteSetsGiveTheirFullWidthLetters) {
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {misc + "gb16fs.pcf.gz", "xfonts-base"},
+      {misc + "jiskan16.pcf.gz", "xfonts-base"},
+      {misc + "k14.pcf.gz", "xfonts-base"},
+      {misc + "hanglg16.pcf.gz", "xfonts-base"},
+  };
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    const kit::Outcome outcome = fontprep(dir, {font, "made"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nNo glyph, left blank: "), std::string::npos) << outcome.err;
+    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
+    std::map<fnt::Cell, int> letters;
+    for (int code = '!'; code <= '~'; ++code) {
+      const fnt::Cell cell = fnt::cell(made, code).value();
+      EXPECT_TRUE(std::ranges::any_of(cell, [](std::uint8_t row) { return row != 0; })) << code;
+      if (!std::isalnum(code)) continue;
+      const auto [other, added] = letters.try_emplace(cell, code);
+      EXPECT_TRUE(added) << static_cast<char>(code) << " looks like "
+                         << static_cast<char>(other->second);
     }
   }
 }
