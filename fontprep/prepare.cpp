@@ -404,7 +404,8 @@ int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
 
 // Draws an outline font at the size asked for or else the size it reads
 // best at fitted, or where it is not fitted the largest that loses nothing,
-// and says which it chose.
+// and says which it chose; an outline copy of a bitmap font is drawn at the
+// size of its pixel grid, as the bitmap font is.
 void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters,
                  const std::string& name, const Options& options, std::vector<std::string>& notes) {
   if (!font.outline()) {
