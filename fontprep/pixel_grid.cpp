@@ -14,6 +14,25 @@ constexpr FT_Long glyphs_looked_at = 512;
 // grid of any size.
 constexpr int fewest_outlined_glyphs = 8;
 
+// Whether an outline is drawn in pixels' edges alone: straight lines,
+// each across or down. A font of a small em is on the grid of its em in
+// any outline; its curves and slants tell it from a copy of a bitmap font.
+bool square_edged(const FT_Outline& outline) {
+  short first = 0;
+  for (short contour = 0; contour < outline.n_contours; ++contour) {
+    const short last = outline.contours[contour];
+    for (short point = first; point <= last; ++point) {
+      const FT_Vector& at = outline.points[point];
+      const FT_Vector& next = outline.points[point == last ? first : point + 1];
+      if (FT_CURVE_TAG(outline.tags[point]) != FT_CURVE_TAG_ON ||
+          (at.x != next.x && at.y != next.y))
+        return false;
+    }
+    first = static_cast<short>(last + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> pixel_grid_size(FT_Face face) {
@@ -29,6 +48,7 @@ std::optional<int> pixel_grid_size(FT_Face face) {
     const FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) continue;
     ++outlined;
+    if (!square_edged(slot->outline)) return std::nullopt;
     for (short point = 0; point < slot->outline.n_points; ++point) {
       pixel = std::gcd(pixel, std::labs(slot->outline.points[point].x));
       pixel = std::gcd(pixel, std::labs(slot->outline.points[point].y));

@@ -18,8 +18,9 @@ inline constexpr int largest_pixel_grid = 64;
 
 // The size in pixels at which every point of the outlines of `face` lies on
 // whole pixels, from its units to the em and the points of its first
-// glyphs; nullopt where that is no size up to largest_pixel_grid, as for any
-// font drawn in curves, or where too few glyphs have outlines to tell.
+// glyphs, drawn in straight lines across and down alone; nullopt where that
+// is no size up to largest_pixel_grid, for a font of curves or slants, and
+// where too few glyphs have outlines to tell.
 std::optional<int> pixel_grid_size(FT_Face face);
 
 }  // namespace fontprep

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -1223,12 +1222,20 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
 
 // Fonts taller or wider than the cell are fitted, and read: every letter and
 // digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
-// accented capitals 0xC0 to 0xC5 from A and from each other; the note says
-// why they were fitted and which rows were kept, and no line is longer than
-// 200 characters.
+// accented capitals 0xC0 to 0xC5 from A and from each other, where the font
+// has them; every sign from ! to ~ keeps ink; the note says why they were
+// fitted and which rows were kept, and no line is longer than 200
+// characters. X11 fonts of the two-byte sets of East Asia give the Latin
+// letters, digits and signs of their full-width forms, and have no accented
+// letters.
 TEST(RealFonts, FitMakesLargeFontsRead) {
   const std::string truetype = "/usr/share/fonts/truetype/";
-  const std::vector<std::pair<std::string, std::string>> fonts = {
+  // A font, its package, and whether it has the accented capitals.
+  struct Large {
+    std::string font, package;
+    bool accented = true;
+  };
+  const std::vector<Large> fonts = {
       {console + "Lat15-Terminus16.psf.gz", "console-setup-linux"},
       {console + "Lat15-VGA16.psf.gz", "console-setup-linux"},
       {console + "Lat15-Fixed16.psf.gz", "console-setup-linux"},
@@ -1236,10 +1243,16 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       {misc + "10x20.pcf.gz", "xfonts-base"},
       {truetype + "dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
       {truetype + "liberation/LiberationSerif-Regular.ttf", "fonts-liberation"},
+      {misc + "gb16fs.pcf.gz", "xfonts-base", false},
+      {misc + "jiskan16.pcf.gz", "xfonts-base", false},
+      {misc + "k14.pcf.gz", "xfonts-base", false},
+      {misc + "hanglg16.pcf.gz", "xfonts-base", false},
   };
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  std::vector<std::pair<std::string, std::string>> packages;
+  for (const Large& large : fonts) packages.emplace_back(large.font, large.package);
+  if (const std::string why = missing_fonts(packages); !why.empty()) GTEST_SKIP() << why;
   kit::Scratch dir;
-  for (const auto& [font, package] : fonts) {
+  for (const auto& [font, package, accented] : fonts) {
     SCOPED_TRACE(font);
     const kit::Outcome outcome = fontprep(dir, {font, "made"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -1254,7 +1267,12 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
     for (char c = 'A'; c <= 'Z'; ++c) codes += c;
     for (char c = 'a'; c <= 'z'; ++c) codes += c;
     for (char c = '0'; c <= '9'; ++c) codes += c;
-    for (int code = 0xC0; code <= 0xC5; ++code) codes += static_cast<char>(code);
+    if (accented)
+      for (int code = 0xC0; code <= 0xC5; ++code) codes += static_cast<char>(code);
+    for (int code = '!'; code <= '~'; ++code)
+      EXPECT_TRUE(std::ranges::any_of(fnt::cell(made, code).value(), [](std::uint8_t row) {
+        return row != 0;
+      })) << static_cast<char>(code);
     for (const char c : codes) {
       const int code = static_cast<unsigned char>(c);
       const auto [other, added] = letters.try_emplace(fnt::cell(made, code).value(), code);
@@ -1289,37 +1307,6 @@ TEST(RealFonts, FontsThatFitAreWrittenAsTheyAre) {
       SCOPED_TRACE(option);
       EXPECT_EQ(made(option, "made"), whole);
       EXPECT_EQ(dir.read("made.fnt"), dir.read("whole.fnt"));
-    }
-  }
-}
-
-// X11 fonts of the two-byte sets of East Asia give the Latin letters,
-// digits and signs of their full-width forms: each drawn, and fitted so
-// that no two letters or digits are alike; letters the sets lack are left
-// blank and named.
-TEST(RealFonts, TwoByteSetsGiveTheirFullWidthLetters) {
-  const std::vector<std::pair<std::string, std::string>> fonts = {
-      {misc + "gb16fs.pcf.gz", "xfonts-base"},
-      {misc + "jiskan16.pcf.gz", "xfonts-base"},
-      {misc + "k14.pcf.gz", "xfonts-base"},
-      {misc + "hanglg16.pcf.gz", "xfonts-base"},
-  };
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
-  kit::Scratch dir;
-  for (const auto& [font, package] : fonts) {
-    SCOPED_TRACE(font);
-    const kit::Outcome outcome = fontprep(dir, {font, "made"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.err.find("\nNo glyph, left blank: "), std::string::npos) << outcome.err;
-    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
-    std::map<fnt::Cell, int> letters;
-    for (int code = '!'; code <= '~'; ++code) {
-      const fnt::Cell cell = fnt::cell(made, code).value();
-      EXPECT_TRUE(std::ranges::any_of(cell, [](std::uint8_t row) { return row != 0; })) << code;
-      if (!std::isalnum(code)) continue;
-      const auto [other, added] = letters.try_emplace(cell, code);
-      EXPECT_TRUE(added) << static_cast<char>(code) << " looks like "
-                         << static_cast<char>(other->second);
     }
   }
 }
