@@ -24,7 +24,9 @@
 #include "cpu.h"
 #include "fnt.h"
 #include "memory.h"
+#include "pixel_grid.h"
 #include "reader.h"
+#include "two_byte_set.h"
 
 namespace fontprep {
 namespace {
@@ -243,6 +245,11 @@ class FreeTypeFont : public SourceFont {
   }
 
   std::optional<Glyph> glyph(std::uint32_t code) const override {
+    if (two_byte_set) {
+      const std::optional<std::uint32_t> set_code = two_byte_set->code(code);
+      if (!set_code) return std::nullopt;
+      code = *set_code;
+    }
     FT_UInt index = FT_Get_Char_Index(face_.get(), code_base + code);
     // A symbol font may map its codes as they stand instead.
     if (index == 0 && code_base != 0) index = FT_Get_Char_Index(face_.get(), code);
@@ -288,6 +295,9 @@ class FreeTypeFont : public SourceFont {
   }
 
   std::uint32_t code_base = 0;  // added to each code: U+F000 for a symbol font
+  // The set of a font of a two-byte set, whose codes the characters asked
+  // for are turned into.
+  std::optional<TwoByteSet> two_byte_set;
 
  private:
   // A Windows raster font's glyph of width 0 is no glyph: FontForge writes
@@ -591,6 +601,11 @@ std::unique_ptr<SourceFont> open(SourceBytes bytes, const std::string& name,
   // size is asked for.
   font->strike_selected = FT_IS_SCALABLE(raw_face) && raw_face->num_fixed_sizes > 0;
   font->code_base = choose_encoding(raw_face, name, *font);
+  font->pixel_grid = pixel_grid_size(raw_face);
+  if (font->encoding == Encoding::unknown) {
+    font->two_byte_set = TwoByteSet::of(raw_face);
+    if (font->two_byte_set) font->encoding = Encoding::unicode;
+  }
   return font;
 }
 

@@ -404,7 +404,8 @@ int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
 
 // Draws an outline font at the size asked for or else the size it reads
 // best at fitted, or where it is not fitted the largest that loses nothing,
-// and says which it chose.
+// and says which it chose; an outline copy of a bitmap font is drawn at the
+// size of its pixel grid, as the bitmap font is.
 void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters,
                  const std::string& name, const Options& options, std::vector<std::string>& notes) {
   if (!font.outline()) {
@@ -413,6 +414,12 @@ void choose_size(SourceFont& font, const Mapping& mapped, const Letters& letters
     return;
   }
   if (font.strike_selected && !options.size) return;
+  if (font.pixel_grid && !options.size) {
+    font.draw_at(*font.pixel_grid);
+    notes.push_back("Drawn " + std::to_string(*font.pixel_grid) +
+                    " pixels high, the size at which its outlines lie on whole pixels");
+    return;
+  }
   const std::optional<int> size = options.size ? options.size
                                   : options.fitting()
                                       ? size_to_fit(font, mapped, letters, name, options)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fnt.h"
+#include "font_builder.h"
 #include "glyphpick_records.h"
 #include "prepare.h"
 #include "run.h"
@@ -1221,12 +1222,20 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
 
 // Fonts taller or wider than the cell are fitted, and read: every letter and
 // digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
-// accented capitals 0xC0 to 0xC5 from A and from each other; the note says
-// why they were fitted and which rows were kept, and no line is longer than
-// 200 characters.
+// accented capitals 0xC0 to 0xC5 from A and from each other, where the font
+// has them; every sign from ! to ~ keeps ink; the note says why they were
+// fitted and which rows were kept, and no line is longer than 200
+// characters. X11 fonts of the two-byte sets of East Asia give the Latin
+// letters, digits and signs of their full-width forms, and have no accented
+// letters.
 TEST(RealFonts, FitMakesLargeFontsRead) {
   const std::string truetype = "/usr/share/fonts/truetype/";
-  const std::vector<std::pair<std::string, std::string>> fonts = {
+  // A font, its package, and whether it has the accented capitals.
+  struct Large {
+    std::string font, package;
+    bool accented = true;
+  };
+  const std::vector<Large> fonts = {
       {console + "Lat15-Terminus16.psf.gz", "console-setup-linux"},
       {console + "Lat15-VGA16.psf.gz", "console-setup-linux"},
       {console + "Lat15-Fixed16.psf.gz", "console-setup-linux"},
@@ -1234,10 +1243,16 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       {misc + "10x20.pcf.gz", "xfonts-base"},
       {truetype + "dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
       {truetype + "liberation/LiberationSerif-Regular.ttf", "fonts-liberation"},
+      {misc + "gb16fs.pcf.gz", "xfonts-base", false},
+      {misc + "jiskan16.pcf.gz", "xfonts-base", false},
+      {misc + "k14.pcf.gz", "xfonts-base", false},
+      {misc + "hanglg16.pcf.gz", "xfonts-base", false},
   };
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  std::vector<std::pair<std::string, std::string>> packages;
+  for (const Large& large : fonts) packages.emplace_back(large.font, large.package);
+  if (const std::string why = missing_fonts(packages); !why.empty()) GTEST_SKIP() << why;
   kit::Scratch dir;
-  for (const auto& [font, package] : fonts) {
+  for (const auto& [font, package, accented] : fonts) {
     SCOPED_TRACE(font);
     const kit::Outcome outcome = fontprep(dir, {font, "made"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -1252,7 +1267,12 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
     for (char c = 'A'; c <= 'Z'; ++c) codes += c;
     for (char c = 'a'; c <= 'z'; ++c) codes += c;
     for (char c = '0'; c <= '9'; ++c) codes += c;
-    for (int code = 0xC0; code <= 0xC5; ++code) codes += static_cast<char>(code);
+    if (accented)
+      for (int code = 0xC0; code <= 0xC5; ++code) codes += static_cast<char>(code);
+    for (int code = '!'; code <= '~'; ++code)
+      EXPECT_TRUE(std::ranges::any_of(fnt::cell(made, code).value(), [](std::uint8_t row) {
+        return row != 0;
+      })) << static_cast<char>(code);
     for (const char c : codes) {
       const int code = static_cast<unsigned char>(c);
       const auto [other, added] = letters.try_emplace(fnt::cell(made, code).value(), code);
@@ -1288,6 +1308,54 @@ TEST(RealFonts, FontsThatFitAreWrittenAsTheyAre) {
       EXPECT_EQ(made(option, "made"), whole);
       EXPECT_EQ(dir.read("made.fnt"), dir.read("whole.fnt"));
     }
+  }
+}
+
+// An outline copy of a bitmap font, each pixel a square of the same units,
+// as FontForge writes one in TrueType and in OpenType, is found on its pixel
+// grid from its own outlines, drawn at that size, and fitted or cropped as
+// the bitmap font is, glyph for glyph, with the same notes after the one of
+// its size; --size draws it at the size asked for, as any outline font.
+TEST(RealFonts, OutlineCopiesOfBitmapFontsAreDrawnOnTheirGrid) {
+  if (const std::string why = missing_fontforge(); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  const kit::Fnt bitmap = kit::Fnt::numbered(33, 126, 16);
+  dir.write("source.fnt", kit::build(bitmap));
+  std::string drawing;
+  for (int code = bitmap.first; code <= bitmap.last; ++code) {
+    drawing += std::to_string(code) + "\n";
+    for (const char row : bitmap.glyphs[code - bitmap.first]) {
+      for (int x = 0; x < 8; ++x) drawing += (row & (0x80 >> x)) != 0 ? '#' : '.';
+      drawing += '\n';
+    }
+  }
+  dir.write("drawing.txt", drawing);
+  const auto same_cells = [&](const std::string& one, const std::string& other) {
+    const std::vector<std::uint8_t> first = bytes_of_file((dir / one).string());
+    const std::vector<std::uint8_t> second = bytes_of_file((dir / other).string());
+    for (int code = 32; code <= 255; ++code)
+      EXPECT_EQ(fnt::cell(first, code), fnt::cell(second, code)) << code;
+  };
+  for (const std::string outlines : {"grid.ttf", "grid.otf"}) {
+    SCOPED_TRACE(outlines);
+    ASSERT_EQ(
+        sh(dir, "/usr/bin/python3 " PIXEL_FONT " drawing.txt " + outlines + " >/dev/null 2>&1")
+            .status,
+        0);
+    for (const std::string option : {"--fit", "--crop"}) {
+      SCOPED_TRACE(option);
+      const kit::Outcome as_bitmap = fontprep(dir, {option, "source.fnt", "bitmap"});
+      ASSERT_EQ(as_bitmap.status, 0) << as_bitmap.err;
+      EXPECT_EQ(fontprep(dir, {option, outlines, "grid"}),
+                (kit::Outcome{.err = "Drawn 16 pixels high, the size at which its outlines lie on "
+                                     "whole pixels\n" +
+                                     as_bitmap.err,
+                              .status = 0}));
+      same_cells("bitmap.fnt", "grid.fnt");
+    }
+    const kit::Outcome sized = fontprep(dir, {"--size", "8", outlines, "sized"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_FALSE(sized.err.starts_with("Drawn")) << sized.err;
   }
 }
 

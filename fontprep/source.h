@@ -45,6 +45,10 @@ class SourceFont {
   // A font of glyphs already 8 x 12 cells: the row of their baseline, kept
   // unless another is asked for.
   std::optional<int> baseline_row;
+  // An outline copy of a bitmap font: the size at which its outlines lie on
+  // whole pixels, drawn at that size as the bitmap font is unless another
+  // is asked for.
+  std::optional<int> pixel_grid;
 
   std::string family;
   Encoding encoding = Encoding::unknown;
