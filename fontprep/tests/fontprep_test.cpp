@@ -21,7 +21,7 @@
 #include "bytes.h"
 #include "fnt.h"
 #include "font_builder.h"
-#include "prepare.h"
+#include "convert.h"
 #include "run.h"
 
 namespace {

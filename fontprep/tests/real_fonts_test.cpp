@@ -17,7 +17,7 @@
 
 #include "fnt.h"
 #include "glyphpick_records.h"
-#include "prepare.h"
+#include "convert.h"
 #include "run.h"
 
 namespace {

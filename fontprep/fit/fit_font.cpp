@@ -1,0 +1,59 @@
+#include "fit_font.h"
+
+#include <algorithm>
+
+#include "place.h"
+
+namespace fontprep {
+namespace {
+
+using fnt::first_code;
+using fnt::last_code;
+
+// The glyph's ink as fitting takes it, its top row `top` rows above the
+// baseline, moved in as place() moves it.
+fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
+  fit::Drawing drawing;
+  const std::optional<Columns> columns = columns_of(glyph);
+  if (!columns) return drawing;
+  int first = glyph.height, last = -1;
+  for (int row = 0; row < glyph.height; ++row)
+    if (pixels_in(glyph.row(row)) > 0) first = std::min(first, row), last = row;
+  drawing.left = columns->least + columns->shift;
+  drawing.moved_left = std::max(0, -columns->shift);
+  drawing.width = columns->most - columns->least + 1;
+  drawing.top = first - top + 1;
+  if (drawing.width > fit::most_lines || last - first >= fit::most_lines)
+    throw TooLargeAtSize(name + " has glyphs larger than fitting takes, " +
+                         std::to_string(fit::most_lines) + " pixels (use --crop)");
+  for (int row = first; row <= last; ++row) {
+    fit::Line& line = drawing.rows.emplace_back();
+    for (int x = 0; x < drawing.width; ++x)
+      if (glyph.inked(columns->least + x - glyph.left, row)) line.set(static_cast<std::size_t>(x));
+  }
+  return drawing;
+}
+
+}  // namespace
+
+fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
+                       const Letters& letters, const Options& options, const std::string& name) {
+  std::array<fit::Drawing, codes> drawings;
+  const unsigned fallbacks = font.fallbacks();
+  for (int code = first_code; code <= last_code; ++code) {
+    std::optional<Glyph> glyph;
+    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
+    if (glyph) drawings[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
+  }
+  // Glyphs drawn before the font changed its way of drawing are drawn again.
+  if (font.fallbacks() != fallbacks) return fit_glyphs(font, mapped, shift, letters, options, name);
+  std::optional<fit::Result> result =
+      fit::fit(drawings, letters.letters, letters.accents, options.baseline);
+  if (!result)
+    throw TooLargeAtSize(name + " has glyphs spread over more than " +
+                         std::to_string(fit::most_lines) +
+                         " rows or columns, more than fitting chooses from (use --crop)");
+  return std::move(*result);
+}
+
+}  // namespace fontprep
