@@ -67,6 +67,12 @@ inline constexpr std::size_t entry_width_size = 2;  // the width before the offs
 inline constexpr int first_code = 32;
 inline constexpr int last_code = 255;
 
+// The rows of a font's glyph that glyphpick keeps, 2 to 10, as
+// glyph_file::font_rows names them, and how many they are.
+inline constexpr int first_kept_row = static_cast<int>(glyph_file::font_rows.front());
+inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back());
+inline constexpr int kept_row_count = last_kept_row - first_kept_row + 1;
+
 // A 2.0 glyph offset is 16 bits: no glyph starts this far into a font.
 inline constexpr std::size_t offset_reach = 0x10000;
 // glyphpick reads a glyph down to its last record row.

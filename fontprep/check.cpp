@@ -16,6 +16,7 @@
 #include "io.h"
 #include "marks.h"
 #include "messages.h"
+#include "notes.h"
 #include "utf8.h"
 #include "writing.h"
 
@@ -208,8 +209,7 @@ int check(const std::string& font, const Conversion& given,
   if (const std::vector<int> cut = fnt::cut_glyphs(bytes); !cut.empty()) {
     const Advice advice = conversion(bytes, name, operand, given);
     problems.push_back(
-        "Pixels outside the rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
-        std::to_string(glyph_file::font_rows.back()) +
+        "Pixels outside the " + kept_rows_named() +
         " and columns 0 to 7 that glyphpick keeps, in " + std::to_string(cut.size()) +
         (cut.size() == 1 ? " glyph: " : " glyphs: ") + fontprep::fit::few(cut) +
         (advice.converts() ? "; " + advice.command + " fits them in" : advice.failure));

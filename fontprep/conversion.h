@@ -6,13 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "glyph_file.h"
-
 namespace fontprep {
-
-// The rows glyphpick keeps, 2 to 10.
-inline constexpr int first_kept_row = static_cast<int>(glyph_file::font_rows.front());
-inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back());
 
 struct Options {
   // The code page of the codes; where none is given (""), the one a yaff

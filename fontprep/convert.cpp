@@ -66,7 +66,7 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& given
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
                   fit::few(raster.lost_horizontally) + " (use --crop, or " + fitting_advice + ")");
   if (!raster.inked)
-    throw Failure(name + " keeps no ink in " + kept_rows() + " for any code from " +
+    throw Failure(name + " keeps no ink in " + kept_rows_named() + " for any code from " +
                   std::to_string(first_code + 1) + " to " + std::to_string(last_code));
   for (std::string& note : font.reading_notes()) prepared.notes.push_back(std::move(note));
   prepared.notes.push_back(baseline_note(baseline, font, options));

@@ -162,8 +162,7 @@ int main(int argc, char* argv[]) {
         options.codepage = optarg;
         break;
       case baseline:
-        options.baseline =
-            number(optarg, fontprep::first_kept_row, fontprep::last_kept_row, "--baseline");
+        options.baseline = number(optarg, fnt::first_kept_row, fnt::last_kept_row, "--baseline");
         break;
       case crop:
         options.crop = true;

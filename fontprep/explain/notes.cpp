@@ -26,7 +26,7 @@ struct Span {
   int top_code = first_code, bottom_code = first_code;
 
   int rows() const { return bottom - top + 1; }
-  bool taller_than_kept() const { return rows() > last_kept_row - first_kept_row + 1; }
+  bool taller_than_kept() const { return rows() > fnt::kept_row_count; }
   std::string said() const {
     return "the glyphs span " + std::to_string(rows()) + " rows, from the top of " +
            label(top_code) + " to the bottom of " + label(bottom_code);
@@ -53,8 +53,9 @@ constexpr std::array<const char*, 18> common_codepages = {
 
 }  // namespace
 
-std::string kept_rows() {
-  return "rows " + std::to_string(first_kept_row) + " to " + std::to_string(last_kept_row);
+std::string kept_rows_named() {
+  return "rows " + std::to_string(fnt::first_kept_row) + " to " +
+         std::to_string(fnt::last_kept_row);
 }
 
 std::string cropped(const std::vector<std::pair<int, int>>& counts) {
@@ -71,8 +72,8 @@ std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>&
                              const Options& options) {
   const Span span = span_of(placed);
   // The baseline rows that keep every row, of those --baseline takes.
-  const int lowest = std::max(first_kept_row, first_kept_row - span.top);
-  const int highest = std::min(last_kept_row, last_kept_row - span.bottom);
+  const int lowest = std::max(fnt::first_kept_row, fnt::first_kept_row - span.top);
+  const int highest = std::min(fnt::last_kept_row, fnt::last_kept_row - span.bottom);
   std::string advice = "--crop";
   if (lowest <= highest && wide.empty())
     advice = "--baseline " + std::to_string(std::clamp(preferred_baseline, lowest, highest)) +
@@ -82,7 +83,8 @@ std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>&
             fitting_size(font, mapped, options, options.size.value_or(largest_size) - 1))
       advice = "--crop or --size " + std::to_string(*size);
   advice = " (use " + advice + ", or " + fitting_advice + ")";
-  std::string refusal = "Glyphs would lose pixels outside " + kept_rows() + ": " + fit::few(losing);
+  std::string refusal =
+      "Glyphs would lose pixels outside " + kept_rows_named() + ": " + fit::few(losing);
   // The wide glyphs named, or where the line would pass 200 characters,
   // counted.
   if (!wide.empty()) {
@@ -101,7 +103,7 @@ std::string fitted_note(const PlacedGlyphs& placed, const Raster& raster) {
   if (span.taller_than_kept())
     why = span.said();
   else if (!raster.lost_vertically.empty())
-    why = fit::few(raster.lost_vertically) + " would lose pixels outside " + kept_rows();
+    why = fit::few(raster.lost_vertically) + " would lose pixels outside " + kept_rows_named();
   if (!raster.lost_horizontally.empty()) {
     const std::size_t wide = raster.lost_horizontally.size();
     why += (why.empty() ? "" : ", and ") + std::to_string(wide) +

@@ -16,7 +16,7 @@
 namespace fontprep {
 
 // "rows 2 to 10", as messages name the rows glyphpick keeps.
-std::string kept_rows();
+std::string kept_rows_named();
 
 // The codes without a glyph are listed as far as this many characters.
 inline constexpr std::size_t missing_width = 160;

@@ -60,8 +60,8 @@ class Line {
 };
 
 // The rows glyphpick keeps, 2 to 10, and the columns of the cell.
-inline constexpr int first_cell_row = 2;
-inline constexpr int kept_rows = 9;
+inline constexpr int first_cell_row = fnt::first_kept_row;
+inline constexpr int kept_rows = fnt::kept_row_count;
 inline constexpr int kept_columns = fnt::cell_width;
 
 inline constexpr int glyphs = fnt::last_code - fnt::first_code + 1;

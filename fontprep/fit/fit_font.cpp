@@ -38,15 +38,15 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
 
 fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
                        const Letters& letters, const Options& options, const std::string& name) {
-  std::array<fit::Drawing, codes> drawings;
-  const unsigned fallbacks = font.fallbacks();
-  for (int code = first_code; code <= last_code; ++code) {
-    std::optional<Glyph> glyph;
-    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
-    if (glyph) drawings[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
-  }
-  // Glyphs drawn before the font changed its way of drawing are drawn again.
-  if (font.fallbacks() != fallbacks) return fit_glyphs(font, mapped, shift, letters, options, name);
+  const std::array<fit::Drawing, codes> drawings = font.drawn_alike([&] {
+    std::array<fit::Drawing, codes> drawn;
+    for (int code = first_code; code <= last_code; ++code) {
+      std::optional<Glyph> glyph;
+      if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
+      if (glyph) drawn[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
+    }
+    return drawn;
+  });
   std::optional<fit::Result> result =
       fit::fit(drawings, letters.letters, letters.accents, options.baseline);
   if (!result)

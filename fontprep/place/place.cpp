@@ -74,9 +74,9 @@ std::optional<Columns> columns_of(const Glyph& glyph) {
 }
 
 int choose_baseline(const std::array<Ink, codes>& glyphs) {
-  int best = first_kept_row;
+  int best = fnt::first_kept_row;
   int best_loss = -1;
-  for (int baseline = first_kept_row; baseline <= last_kept_row; ++baseline) {
+  for (int baseline = fnt::first_kept_row; baseline <= fnt::last_kept_row; ++baseline) {
     int loss = 0;
     for (int code = first_baseline_code; code <= last_baseline_code; ++code)
       loss += glyphs[code - first_code].lost_rows(baseline);
@@ -105,25 +105,24 @@ int console_baseline_shift(const SourceFont& font, const std::string& name,
 
 PlacedGlyphs lay_out(const SourceFont& font, const Mapping& mapped, int shift,
                      const Options* fitting) {
-  const unsigned fallbacks = font.fallbacks();
-  PlacedGlyphs placed;
-  for (int code = first_code; code <= last_code; ++code) {
-    std::optional<Glyph> glyph;
-    if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
-    if (!glyph) {
-      placed.missing.push_back(code);
-      continue;
+  return font.drawn_alike([&] {
+    PlacedGlyphs placed;
+    for (int code = first_code; code <= last_code; ++code) {
+      std::optional<Glyph> glyph;
+      if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
+      if (!glyph) {
+        placed.missing.push_back(code);
+        continue;
+      }
+      Ink& ink = placed.glyphs[code - first_code];
+      ink = place(*glyph, glyph->top + shift);
+      if (fitting && code > first_code && !ink.fits(fitting->baseline)) {
+        placed.cut_short = true;
+        break;
+      }
     }
-    Ink& ink = placed.glyphs[code - first_code];
-    ink = place(*glyph, glyph->top + shift);
-    if (fitting && code > first_code && !ink.fits(fitting->baseline)) {
-      placed.cut_short = true;
-      break;
-    }
-  }
-  // Glyphs drawn before the font changed its way of drawing are drawn again.
-  if (font.fallbacks() != fallbacks) return lay_out(font, mapped, shift, fitting);
-  return placed;
+    return placed;
+  });
 }
 
 Raster rasterize(const PlacedGlyphs& placed, int baseline) {

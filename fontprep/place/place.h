@@ -26,7 +26,7 @@ inline constexpr int first_baseline_code = 33;
 inline constexpr int last_baseline_code = 126;
 inline constexpr int preferred_baseline = 9;
 
-inline bool kept_row(int row) { return row >= first_kept_row && row <= last_kept_row; }
+inline bool kept_row(int row) { return row >= fnt::first_kept_row && row <= fnt::last_kept_row; }
 inline bool kept_column(int x) { return x >= 0 && x < fnt::cell_width; }
 
 // A glyph's ink placed in its cell, each pixel's row counted from the
@@ -35,7 +35,7 @@ inline bool kept_column(int x) { return x >= 0 && x < fnt::cell_width; }
 // glyph of any size takes the same little memory.
 struct Ink {
   // Rows from `reach` above the baseline to `reach` below it can be kept.
-  static constexpr int reach = last_kept_row - first_kept_row;
+  static constexpr int reach = fnt::kept_row_count - 1;
   static constexpr std::size_t window = 2 * reach + 1;
 
   std::array<std::uint8_t, window> kept_columns{};  // by row, columns 0 to 7, MSB first
@@ -72,7 +72,7 @@ struct Ink {
   // or else on some row.
   bool fits(std::optional<int> baseline) const {
     if (baseline) return lost(*baseline) == 0;
-    for (int row = first_kept_row; row <= last_kept_row; ++row)
+    for (int row = fnt::first_kept_row; row <= fnt::last_kept_row; ++row)
       if (lost(row) == 0) return true;
     return false;
   }

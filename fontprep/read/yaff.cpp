@@ -90,8 +90,8 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
       ".fnt, as text. Draw a glyph anew\n"
       "# in @ (ink) and . (paper), keeping its " +
       std::to_string(fnt::cell_width) + " columns and " + std::to_string(fnt::cell_height) +
-      " rows; glyphpick keeps\n# rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
-      std::to_string(glyph_file::font_rows.back()) +
+      " rows; glyphpick keeps\n# rows " + std::to_string(fnt::first_kept_row) + " to " +
+      std::to_string(fnt::last_kept_row) +
       ". Then make the font of it with:\n"
       "#   fontprep --codepage " +
       commented(facts.codepage) + " " + shown + ".yaff " + shown + "\n\n" +
