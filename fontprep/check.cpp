@@ -9,7 +9,7 @@
 #include "codepage.h"
 #include "convert.h"
 #include "cpu.h"
-#include "fit.h"
+#include "few_codes.h"
 #include "fnt.h"
 #include "formats.h"
 #include "glyph_file.h"
@@ -140,9 +140,8 @@ std::vector<std::string> judge_list(const std::vector<std::uint8_t>& font, const
   }
   const letters::Written written = letters::written_in(page, letters::terminal_charset());
   const auto few = [&](const std::vector<int>& some) {
-    return fontprep::fit::few(some, fontprep::fit::listed_width, [&](std::uint8_t code) {
-      return letters::shown_byte(written, code);
-    });
+    return fontprep::few(some, listed_width,
+                         [&](std::uint8_t code) { return letters::shown_byte(written, code); });
   };
   const fnt::RecordCutter cutter(font);
   const std::vector<int> cut = fnt::cut_glyphs(font);
@@ -211,7 +210,7 @@ int check(const std::string& font, const Conversion& given,
     problems.push_back(
         "Pixels outside the " + kept_rows_named() +
         " and columns 0 to 7 that glyphpick keeps, in " + std::to_string(cut.size()) +
-        (cut.size() == 1 ? " glyph: " : " glyphs: ") + fontprep::fit::few(cut) +
+        (cut.size() == 1 ? " glyph: " : " glyphs: ") + few(cut) +
         (advice.converts() ? "; " + advice.command + " fits them in" : advice.failure));
   }
   const std::string list_path = list.value_or(glyph_file::list_name);

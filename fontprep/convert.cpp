@@ -5,6 +5,7 @@
 
 #include "codepage.h"
 #include "codes.h"
+#include "few_codes.h"
 #include "fit.h"
 #include "fit_font.h"
 #include "gzip.h"
@@ -64,7 +65,7 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& given
                                    mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
     throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
-                  fit::few(raster.lost_horizontally) + " (use --crop, or " + fitting_advice + ")");
+                  few(raster.lost_horizontally) + " (use --crop, or " + fitting_advice + ")");
   if (!raster.inked)
     throw Failure(name + " keeps no ink in " + kept_rows_named() + " for any code from " +
                   std::to_string(first_code + 1) + " to " + std::to_string(last_code));
@@ -73,7 +74,7 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& given
   for (std::string& note : fitting) prepared.notes.push_back(std::move(note));
   if (!raster.lost_counts.empty()) prepared.notes.push_back(cropped(raster.lost_counts));
   if (!placed.missing.empty())
-    prepared.notes.push_back("No glyph, left blank: " + fit::few(placed.missing, missing_width));
+    prepared.notes.push_back("No glyph, left blank: " + few(placed.missing, missing_width));
   prepared.cells = raster.cells;
   prepared.facts = {.face = font.family, .codepage = options.codepage, .ascent = baseline + 1};
   // An FNT font names a face; one of a source that names none is fontprep's.

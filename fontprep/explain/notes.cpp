@@ -4,7 +4,8 @@
 #include <array>
 
 #include "bytes.h"
-#include "fit.h"
+#include "few_codes.h"
+#include "first_few.h"
 #include "sizes.h"
 
 namespace fontprep {
@@ -59,12 +60,13 @@ std::string kept_rows_named() {
 }
 
 std::string cropped(const std::vector<std::pair<int, int>>& counts) {
-  std::string text = "Pixels cropped:";
-  for (std::size_t n = 0; n < std::min(counts.size(), shown_counts); ++n)
-    text += (n > 0 ? ", " : " ") + label(counts[n].first) + " " + std::to_string(counts[n].second);
-  if (counts.size() > shown_counts)
-    text += " and " + std::to_string(counts.size() - shown_counts) + " more glyphs";
-  return text;
+  return "Pixels cropped: " +
+         util::first_few(
+             counts.size(), counts.size(), ", ",
+             [&](std::size_t n) {
+               return label(counts[n].first) + " " + std::to_string(counts[n].second);
+             },
+             [](const std::string&, std::size_t shown) { return shown <= shown_counts; }, "glyphs");
 }
 
 std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>& losing,
@@ -84,11 +86,11 @@ std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>&
       advice = "--crop or --size " + std::to_string(*size);
   advice = " (use " + advice + ", or " + fitting_advice + ")";
   std::string refusal =
-      "Glyphs would lose pixels outside " + kept_rows_named() + ": " + fit::few(losing);
+      "Glyphs would lose pixels outside " + kept_rows_named() + ": " + few(losing);
   // The wide glyphs named, or where the line would pass 200 characters,
   // counted.
   if (!wide.empty()) {
-    const std::string named = ", and outside columns 0 to 7: " + fit::few(wide);
+    const std::string named = ", and outside columns 0 to 7: " + few(wide);
     refusal += refusal.size() + named.size() + advice.size() <= 200
                    ? named
                    : ", and " + std::to_string(wide.size()) + " outside columns 0 to 7";
@@ -103,7 +105,7 @@ std::string fitted_note(const PlacedGlyphs& placed, const Raster& raster) {
   if (span.taller_than_kept())
     why = span.said();
   else if (!raster.lost_vertically.empty())
-    why = fit::few(raster.lost_vertically) + " would lose pixels outside " + kept_rows_named();
+    why = few(raster.lost_vertically) + " would lose pixels outside " + kept_rows_named();
   if (!raster.lost_horizontally.empty()) {
     const std::size_t wide = raster.lost_horizontally.size();
     why += (why.empty() ? "" : ", and ") + std::to_string(wide) +
