@@ -284,6 +284,13 @@ bool bitmaps_alone(Bytes bytes) {
   return bitmaps;
 }
 
+std::optional<std::string_view> picked_by_strike(Format format, Bytes start) {
+  if (format == Format::fon || format == Format::collection) return "font";
+  if ((format == Format::truetype || format == Format::opentype) && bitmaps_alone(start))
+    return "size";
+  return std::nullopt;
+}
+
 std::string font_file(const std::string& operand) {
   struct stat status;
   if (operand == util::standard_input ||

@@ -66,6 +66,12 @@ std::string_view name(Format format);
 // are those of the sizes the font holds, of which a conversion picks one.
 bool bitmaps_alone(Bytes bytes);
 
+// What --strike picks of a font of `format`, whose bytes start with
+// `start`, where the font may hold several: "font" of a .fon file or a font
+// collection, "size" of a TrueType or OpenType font of bitmaps alone;
+// nullopt where it holds one font of one size.
+std::optional<std::string_view> picked_by_strike(Format format, Bytes start);
+
 // The file an operand that names a font means, as glyphpick takes a font's
 // name: standard input for "-", the file of that name where there is one
 // that is no folder, else NAME.fnt where there is one ("vga8" for

@@ -184,16 +184,11 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, std::uint64_t size,
   // fonts, or sizes and no outlines, needs one picked.
   const std::string source =
       std::strcmp(operand, util::standard_input) == 0 ? operand : util::shell_word(operand);
-  const bool sizes =
-      (*format == formats::Format::truetype || *format == formats::Format::opentype) &&
-      formats::bitmaps_alone(head);
-  const bool several =
-      sizes || *format == formats::Format::fon || *format == formats::Format::collection;
-  const std::string each = sizes ? " of its size N (fontprep --check counts them)"
-                                 : " of its font N (fontprep --check counts them)";
+  const std::optional<std::string_view> picked = formats::picked_by_strike(*format, head);
   fail(name + " is " + std::string(formats::name(*format)) + ": fontprep " +
-       (several ? "--strike N " : "") + source + " NAME makes the FNT font glyphpick reads" +
-       (several ? each : "") + "; glyphview NAME.fnt shows it");
+       (picked ? "--strike N " : "") + source + " NAME makes the FNT font glyphpick reads" +
+       (picked ? " of its " + std::string(*picked) + " N (fontprep --check counts them)" : "") +
+       "; glyphview NAME.fnt shows it");
 }
 
 // The first bytes of a regular file, for refuse_other_fonts().

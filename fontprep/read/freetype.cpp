@@ -544,26 +544,27 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
 }
 
 // A .fon file or a collection by how many fonts it holds, a TrueType or
-// OpenType font of bitmaps alone by how many sizes.
+// OpenType font of bitmaps alone by how many sizes: of those that may hold
+// several, as formats::picked_by_strike() tells them, those that do.
 Description describe(Bytes bytes) {
   const std::optional<Format> format = formats::recognise(bytes);
-  if (format == Format::truetype || format == Format::opentype) {
+  const std::optional<std::string_view> picked = formats::picked_by_strike(*format, bytes);
+  if (!picked) return {std::string(formats::name(*format))};
+  if (*picked == "size") {
     Description font{std::string(formats::name(*format))};
     try {
       Library library;
       const Face face = open_face(library, bytes, 0, "");
-      if (!FT_IS_SCALABLE(face.get()) && face->num_fixed_sizes > 1) {
+      if (face->num_fixed_sizes > 1) {
         font.what += " of " + std::to_string(face->num_fixed_sizes) + " sizes";
         font.fonts = face->num_fixed_sizes;
-        font.each = "size";
+        font.each = *picked;
       }
     } catch (const Failure&) {
       // Converting it says why it does not open.
     }
     return font;
   }
-  if (format != Format::fon && format != Format::collection)
-    return {std::string(formats::name(*format))};
   const std::optional<long> count = fonts_held(bytes);
   Library library;
   if (!count || !any_face_opens(library, bytes, *count))

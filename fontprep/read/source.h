@@ -79,7 +79,7 @@ struct Description {
   std::string what;
   bool convertible = true;
   long fonts = 1;             // more than one: --strike picks one
-  const char* each = "font";  // what --strike picks
+  std::string each = "font";  // what --strike picks
 };
 
 // No bitmap font's glyph reaches this far from its origin, nor is this
