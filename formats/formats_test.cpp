@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font_builder.h"
+#include "yaff_grammar.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "io.h"
 #include "messages.h"
 #include "output.h"
+#include "yaff_grammar.h"
 
 namespace fontprep {
 
