@@ -2,8 +2,10 @@
 // where each header field stands, the header's and the character table
 // entries' sizes, and the glyph records glyphpick cuts from a font. Header
 // only and needing nothing but the C++ headers, so that glyphpick, which
-// links the C library alone, cuts its records by the very code that
-// fontprep's --check and glyphview reason with.
+// links the C library alone, cuts its records by the very code with which
+// glyphview draws them and fontprep --check judges a list's characters
+// (fnt::check reads a font's table itself, to say what glyphpick would read
+// wrong).
 #ifndef FNT_FNT_LAYOUT_H
 #define FNT_FNT_LAYOUT_H
 

@@ -47,9 +47,9 @@ constexpr char usage[] =
 constexpr char help[] =
     "Usage: fontprep [OPTION]... SOURCE NAME\n"
     "       fontprep --check [--list FILE] [OPTION]... FONT\n"
-    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, yaff, .hex; gzipped\n"
-    "or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads right:\n"
-    "a font larger than its cell is fitted, unless --crop or --no-fit is given.\n"
+    "Turns the font SOURCE (PSF, BDF, PCF, FNT, .fon, TrueType, OpenType, WOFF, yaff, .hex;\n"
+    "gzipped or not) into NAME.fnt, an FNT 2.0 font of codes 32 to 255 that glyphpick reads\n"
+    "right: a font larger than its cell is fitted, unless --crop or --no-fit is given.\n"
     "\n"
     "  --codepage NAME  the code page of the codes, as iconv names it (default: a yaff's\n"
     "                   encoding, else CP1252)\n"

@@ -1,6 +1,6 @@
 // The fonts FreeType reads: X11 fonts (BDF, PCF), Windows raster fonts (FNT
-// 2.0 and 3.0, and .fon files of several), TrueType and OpenType fonts and
-// their collections, drawn in black and white.
+// 2.0 and 3.0, and .fon files of several), TrueType and OpenType fonts,
+// their collections and WOFF fonts, drawn in black and white.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
@@ -599,7 +599,7 @@ constexpr std::array freetype_formats = {Format::bdf,      Format::pcf,        F
                                          Format::fnt3,     Format::fon,        Format::truetype,
                                          Format::opentype, Format::collection, Format::woff};
 
-const Reader reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
+const Reader reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, WOFF",
                        freetype_formats, describe, open};
 const Registration registration(reader);
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bytes.h"
+#include "convert.h"
 #include "fnt.h"
 #include "font_builder.h"
-#include "convert.h"
 #include "run.h"
 
 namespace {
@@ -201,7 +201,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
 
   const std::string no_format =
       "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
-      "TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)";
+      "TrueType, OpenType, WOFF, yaff, Unifont .hex; any of them gzip-compressed)";
 
   // An expected failure that ends in ": " goes on with FreeType's reason.
   struct Case {
@@ -859,7 +859,7 @@ TEST_F(Fontprep, ReadsTheSourceFromStandardInput) {
       {"no font",
        "no font\n",
        {.err = "standard input is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT "
-               "2.0 or 3.0, .fon, TrueType, OpenType, yaff, Unifont .hex; any of them "
+               "2.0 or 3.0, .fon, TrueType, OpenType, WOFF, yaff, Unifont .hex; any of them "
                "gzip-compressed)\n",
         .status = 1}},
   };
@@ -1039,7 +1039,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"unknown format",
        {"text", "drawn"},
        "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
-       "TrueType, OpenType, yaff, Unifont .hex; "
+       "TrueType, OpenType, WOFF, yaff, Unifont .hex; "
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--no-fit", "--baseline", "10", "src.bdf", "drawn"},
@@ -1282,7 +1282,7 @@ TEST_F(Fontprep, TextsThatHoldNoGlyphAreNoYaff) {
     EXPECT_EQ(run({test.file, "drawn"}),
               (kit::Outcome{.err = std::string(test.file) +
                                    " is in no format fontprep reads (PSF1, PSF2, BDF, PCF, "
-                                   "Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, yaff, "
+                                   "Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, WOFF, yaff, "
                                    "Unifont .hex; any of them gzip-compressed)\n",
                             .status = 1}));
     EXPECT_EQ(run({"--check", test.file}),
