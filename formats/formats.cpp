@@ -277,6 +277,15 @@ std::optional<Format> recognise(Bytes bytes) {
   return found;
 }
 
+std::span<const Format> all_formats() {
+  static const std::array<Format, known.size()> all = [] {
+    std::array<Format, known.size()> formats{};
+    std::ranges::transform(known, formats.begin(), &Known::format);
+    return formats;
+  }();
+  return all;
+}
+
 std::string_view name(Format format) {
   return std::ranges::find(known, format, &Known::format)->name;
 }

@@ -35,6 +35,9 @@ enum class Format {
   unifont_hex,
 };
 
+// Every format, in the order of the list above.
+std::span<const Format> all_formats();
+
 // The one format whose bytes these are, if exactly one claims them.
 std::optional<Format> recognise(Bytes bytes);
 // The same for the bytes of a file named `name`: a name that ends in .yaff
