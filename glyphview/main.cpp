@@ -244,7 +244,7 @@ void keep_what_is_no_picture(const char* path) {
 struct Painter {
   const picture::Geometry& geometry;
   sheet::Sheet& sheet;
-  std::array<sheet::Cell, picture::glyphs_per_row> cells{};
+  std::array<sheet::LabelledRecord, picture::glyphs_per_row> cells{};
   std::size_t count = 0;
   std::uint64_t loaded = UINT64_MAX;  // the row of glyphs in `cells`
 
@@ -311,7 +311,7 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
 // The records of a glyph file, read whole; a read that fails ends the run.
 std::vector<sheet::Rows> read_records(sheet::Sheet& sheet, const char* name) {
   std::vector<sheet::Rows> records;
-  std::array<sheet::Cell, 64> cells;
+  std::array<sheet::LabelledRecord, 64> cells;
   for (std::size_t count; (count = sheet.next(cells)) > 0;)
     for (std::size_t n = 0; n < count; ++n) records.push_back(cells[n].rows);
   if (sheet.read_failed())
