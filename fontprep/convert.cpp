@@ -5,8 +5,6 @@
 
 #include "codepage.h"
 #include "codes.h"
-#include "few_codes.h"
-#include "fit.h"
 #include "fit_font.h"
 #include "gzip.h"
 #include "listing.h"
@@ -16,9 +14,6 @@
 #include "writing.h"
 
 namespace fontprep {
-
-using fnt::first_code;
-using fnt::last_code;
 
 Prepared prepare(SourceFont& font, const std::string& name, const Options& given) {
   Options options = given;
@@ -33,48 +28,27 @@ Prepared prepare(SourceFont& font, const std::string& name, const Options& given
   choose_size(font, mapped, letters, name, options, prepared.notes);
   const PlacedGlyphs placed = lay_out(font, mapped, shift);
   if (std::all_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
-                  [](const Ink& glyph) { return glyph.empty(); })) {
-    const std::string refusal =
-        name + " has no glyph with ink for any code from 33 to 255 of " + options.codepage;
-    if (const auto other = inked_codepage(font, name, options, shift))
-      throw Failure(refusal + " (use --codepage " + *other + ")");
-    throw Failure(refusal);
-  }
+                  [](const Ink& glyph) { return glyph.empty(); }))
+    throw Failure(inkless_refusal(font, name, options, shift));
   // A source's own row is kept where it is one of the rows a baseline may take.
   const std::optional<int> own_row =
       font.baseline_row && kept_row(*font.baseline_row) ? font.baseline_row : std::nullopt;
   int baseline = options.baseline.value_or(own_row.value_or(choose_baseline(placed.glyphs)));
   Raster raster = rasterize(placed, baseline);
   std::vector<std::string> fitting;
-  if (options.fitting() && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty())) {
-    // Where the rows fit as they are, they stay where they are.
-    Options fixed = options;
-    if (raster.lost_vertically.empty()) fixed.baseline = baseline;
-    const fit::Result result = fit_glyphs(font, mapped, shift, letters, fixed, name);
-    fitting.push_back(fitted_note(placed, raster));
-    baseline = result.baseline;
-    raster = Raster{};
-    raster.cells = result.cells;
-    raster.inked = std::any_of(result.cells.begin() + 1, result.cells.end(), [](const auto& cell) {
-      return std::ranges::any_of(cell, [](std::uint8_t row) { return row != 0; });
-    });
-    for (std::string& note : fit::notes(result)) fitting.push_back(std::move(note));
-  }
+  if (options.fitting() && (!raster.lost_vertically.empty() || !raster.lost_horizontally.empty()))
+    fitting = fit_lost(font, mapped, shift, letters, options, name, placed, raster, baseline);
   if (!options.crop && !raster.lost_vertically.empty())
     throw Failure(vertical_refusal(placed, raster.lost_vertically, raster.lost_horizontally, font,
                                    mapped, options));
   if (!options.crop && !raster.lost_horizontally.empty())
-    throw Failure("Glyphs would lose pixels outside columns 0 to 7: " +
-                  few(raster.lost_horizontally) + " (use --crop, or " + fitting_advice + ")");
-  if (!raster.inked)
-    throw Failure(name + " keeps no ink in " + kept_rows_named() + " for any code from " +
-                  std::to_string(first_code + 1) + " to " + std::to_string(last_code));
+    throw Failure(horizontal_refusal(raster.lost_horizontally));
+  if (!raster.inked) throw Failure(inkless_kept_refusal(name));
   for (std::string& note : font.reading_notes()) prepared.notes.push_back(std::move(note));
   prepared.notes.push_back(baseline_note(baseline, font, options));
   for (std::string& note : fitting) prepared.notes.push_back(std::move(note));
   if (!raster.lost_counts.empty()) prepared.notes.push_back(cropped(raster.lost_counts));
-  if (!placed.missing.empty())
-    prepared.notes.push_back("No glyph, left blank: " + few(placed.missing, missing_width));
+  if (!placed.missing.empty()) prepared.notes.push_back(missing_note(placed.missing));
   prepared.cells = raster.cells;
   prepared.facts = {.face = font.family, .codepage = options.codepage, .ascent = baseline + 1};
   // An FNT font names a face; one of a source that names none is fontprep's.

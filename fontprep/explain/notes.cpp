@@ -52,6 +52,26 @@ constexpr std::array<const char*, 18> common_codepages = {
     "CP1250", "ISO-8859-5", "CP1251",      "KOI8-R",     "CP866",  "ISO-8859-7",
     "CP1253", "ISO-8859-6", "CP1256",      "ISO-8859-8", "CP1255", "TIS-620"};
 
+// The codes without a glyph are listed as far as this many characters.
+constexpr std::size_t missing_width = 160;
+
+// A common code page in which some code 33 to 255 has a glyph with ink.
+std::optional<std::string> inked_codepage(const SourceFont& font, const std::string& name,
+                                          const Options& options, int shift) {
+  for (const char* candidate : common_codepages) {
+    if (candidate == options.codepage) continue;
+    const std::optional<letters::Codepage> page = letters::codepage(candidate);
+    if (!page) continue;
+    std::vector<std::string> ignored;
+    const PlacedGlyphs placed =
+        lay_out(font, source_codes(font, page->characters, name, ignored), shift);
+    if (std::any_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
+                    [](const Ink& glyph) { return !glyph.empty(); }))
+      return candidate;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string kept_rows_named() {
@@ -114,20 +134,27 @@ std::string fitted_note(const PlacedGlyphs& placed, const Raster& raster) {
   return "Fitted, as " + why;
 }
 
-std::optional<std::string> inked_codepage(const SourceFont& font, const std::string& name,
-                                          const Options& options, int shift) {
-  for (const char* candidate : common_codepages) {
-    if (candidate == options.codepage) continue;
-    const std::optional<letters::Codepage> page = letters::codepage(candidate);
-    if (!page) continue;
-    std::vector<std::string> ignored;
-    const PlacedGlyphs placed =
-        lay_out(font, source_codes(font, page->characters, name, ignored), shift);
-    if (std::any_of(placed.glyphs.begin() + 1, placed.glyphs.end(),
-                    [](const Ink& glyph) { return !glyph.empty(); }))
-      return candidate;
-  }
-  return std::nullopt;
+std::string inkless_refusal(const SourceFont& font, const std::string& name, const Options& options,
+                            int shift) {
+  const std::string refusal =
+      name + " has no glyph with ink for any code from 33 to 255 of " + options.codepage;
+  if (const auto other = inked_codepage(font, name, options, shift))
+    return refusal + " (use --codepage " + *other + ")";
+  return refusal;
+}
+
+std::string horizontal_refusal(const std::vector<int>& wide) {
+  return "Glyphs would lose pixels outside columns 0 to 7: " + few(wide) + " (use --crop, or " +
+         fitting_advice + ")";
+}
+
+std::string inkless_kept_refusal(const std::string& name) {
+  return name + " keeps no ink in " + kept_rows_named() + " for any code from " +
+         std::to_string(first_code + 1) + " to " + std::to_string(last_code);
+}
+
+std::string missing_note(const std::vector<int>& missing) {
+  return "No glyph, left blank: " + few(missing, missing_width);
 }
 
 std::string baseline_note(int baseline, const SourceFont& font, const Options& options) {

@@ -18,9 +18,6 @@ namespace fontprep {
 // "rows 2 to 10", as messages name the rows glyphpick keeps.
 std::string kept_rows_named();
 
-// The codes without a glyph are listed as far as this many characters.
-inline constexpr std::size_t missing_width = 160;
-
 // How many pixels each glyph lost, the first few and a count of the rest.
 std::string cropped(const std::vector<std::pair<int, int>>& counts);
 
@@ -39,9 +36,20 @@ std::string vertical_refusal(const PlacedGlyphs& placed, const std::vector<int>&
 // The line that says why a font was fitted.
 std::string fitted_note(const PlacedGlyphs& placed, const Raster& raster);
 
-// A common code page in which some code 33 to 255 has a glyph with ink.
-std::optional<std::string> inked_codepage(const SourceFont& font, const std::string& name,
-                                          const Options& options, int shift);
+// Why a font whose glyphs of codes 33 to 255 have no ink in the code page
+// asked for is refused, and a common code page in which some have, if one
+// does.
+std::string inkless_refusal(const SourceFont& font, const std::string& name, const Options& options,
+                            int shift);
+
+// Why glyphs wider than the cell, `wide`, are refused.
+std::string horizontal_refusal(const std::vector<int>& wide);
+
+// Why a font that keeps no ink in the rows glyphpick keeps is refused.
+std::string inkless_kept_refusal(const std::string& name);
+
+// The line that names the codes without a glyph.
+std::string missing_note(const std::vector<int>& missing);
 
 // Which baseline row the font has, and where it comes from.
 std::string baseline_note(int baseline, const SourceFont& font, const Options& options);

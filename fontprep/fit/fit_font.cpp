@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "notes.h"
 #include "place.h"
 
 namespace fontprep {
@@ -54,6 +55,24 @@ fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
                          std::to_string(fit::most_lines) +
                          " rows or columns, more than fitting chooses from (use --crop)");
   return std::move(*result);
+}
+
+std::vector<std::string> fit_lost(const SourceFont& font, const Mapping& mapped, int shift,
+                                  const Letters& letters, const Options& options,
+                                  const std::string& name, const PlacedGlyphs& placed,
+                                  Raster& raster, int& baseline) {
+  Options fixed = options;
+  if (raster.lost_vertically.empty()) fixed.baseline = baseline;
+  const fit::Result result = fit_glyphs(font, mapped, shift, letters, fixed, name);
+  std::vector<std::string> lines = {fitted_note(placed, raster)};
+  baseline = result.baseline;
+  raster = Raster{};
+  raster.cells = result.cells;
+  raster.inked = std::any_of(result.cells.begin() + 1, result.cells.end(), [](const auto& cell) {
+    return std::ranges::any_of(cell, [](std::uint8_t row) { return row != 0; });
+  });
+  for (std::string& note : fit::notes(result)) lines.push_back(std::move(note));
+  return lines;
 }
 
 }  // namespace fontprep
