@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "bytes.h"
+#include "first_few.h"
 #include "glyph_file.h"
 
 namespace fnt {
@@ -163,17 +164,14 @@ namespace {
 // How many characters of codes a problem lists before it counts the rest.
 constexpr std::size_t listed_width = 60;
 
-// " 32 33 34 and 190 more"
+// " 32 33 34 and 190 more", of codes there are
 std::string listed(const std::vector<unsigned>& codes) {
-  std::string text;
-  std::size_t shown = 0;
-  for (; shown < codes.size(); ++shown) {
-    const std::string code = " " + std::to_string(codes[shown]);
-    if (shown > 0 && text.size() + code.size() > listed_width) break;
-    text += code;
-  }
-  if (shown < codes.size()) text += " and " + std::to_string(codes.size() - shown) + " more";
-  return text;
+  return " " + util::first_few(
+                   codes.size(), codes.size(), " ",
+                   [&](std::size_t n) { return std::to_string(codes[n]); },
+                   [](const std::string& text, std::size_t shown) {
+                     return shown == 1 || text.size() + 1 <= listed_width;
+                   });
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // where each header field stands, the header's and the character table
 // entries' sizes, and the glyph records glyphpick cuts from a font. Header
 // only and needing nothing but the C++ headers, so that glyphpick, which
-// links the C library alone, cuts its records by the very code that
-// fontprep's --check and glyphview reason with.
+// links the C library alone, cuts its records by the very code with which
+// glyphview draws them and fontprep --check judges a list's characters
+// (fnt::check reads a font's table itself, to say what glyphpick would read
+// wrong).
 #ifndef FNT_FNT_LAYOUT_H
 #define FNT_FNT_LAYOUT_H
 
@@ -66,6 +68,12 @@ inline constexpr std::size_t entry_width_size = 2;  // the width before the offs
 // the font's first code; so fontprep's fonts hold codes 32 to 255.
 inline constexpr int first_code = 32;
 inline constexpr int last_code = 255;
+
+// The rows of a font's glyph that glyphpick keeps, 2 to 10, as
+// glyph_file::font_rows names them, and how many they are.
+inline constexpr int first_kept_row = static_cast<int>(glyph_file::font_rows.front());
+inline constexpr int last_kept_row = static_cast<int>(glyph_file::font_rows.back());
+inline constexpr int kept_row_count = last_kept_row - first_kept_row + 1;
 
 // A 2.0 glyph offset is 16 bits: no glyph starts this far into a font.
 inline constexpr std::size_t offset_reach = 0x10000;

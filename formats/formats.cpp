@@ -15,6 +15,7 @@
 #include "bytes.h"
 #include "fnt.h"
 #include "io.h"
+#include "yaff_grammar.h"
 
 namespace formats {
 namespace {
@@ -29,16 +30,6 @@ std::string_view text_of(Bytes bytes) {
 
 bool hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-bool hex_digits(std::string_view text) { return std::ranges::all_of(text, hex_digit); }
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-// Text a person wrote: no control character but the tab. Every binary
-// format's first line holds one.
-bool text_line(std::string_view line) {
-  return std::ranges::none_of(line, [](char c) {
-    return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
-  });
 }
 
 bool hex_line(std::string_view line) {
@@ -56,45 +47,6 @@ bool unifont_hex(Bytes bytes) {
   std::optional<std::string_view> first;
   while ((first = lines.next()) && first->empty()) continue;
   return first && hex_line(*first);
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// yaff: a glyph within the first yaff_reach bytes, after comments, blank
-// lines and "key: value" properties (a value may go on over indented
-// lines): a label ("0x41:", "'A':", "u+0041:", labels one under another) over
-// an indented row of ink and paper ("@@..") or, after "levels:", of grey
-// levels. Any other line ends the search: a text with keys and colons alone,
-// as a licence, a mail or a configuration is, holds no glyph.
-bool yaff(Bytes bytes) {
-  TextLines lines(text_of(bytes.first(std::min(bytes.size(), yaff_reach))));
-  bool labelled = false;  // the last line but comments was a label
-  bool grey = false;      // levels: given, of whatever number: its reader judges it
-  while (const std::optional<std::string_view> line = lines.next()) {
-    if (!text_line(*line)) return false;
-    const std::string_view text = trimmed(*line);
-    if (text.empty() || line->front() == '#') continue;
-    if (blank(line->front())) {
-      const auto pixel = [&](char c) {
-        return c == yaff_ink || c == yaff_paper || (grey && hex_digit(c));
-      };
-      if (labelled && std::ranges::all_of(text, pixel)) return true;
-      labelled = false;  // a line of a property's value
-      continue;
-    }
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    const std::string_view key = text.substr(0, colon);
-    labelled = colon + 1 == text.size();
-    if (labelled) continue;
-    if (!yaff_key_like(key)) return false;
-    if (yaff_normal_key(key) == "levels") grey = trimmed(text.substr(colon + 1)) != "2";
-  }
-  return false;
 }
 
 bool fon(Bytes bytes) { return starts(bytes, "MZ"); }
@@ -128,11 +80,11 @@ constexpr std::array<Known, 14> known = {{
     {Format::opentype, "an OpenType font", [](Bytes b) { return starts(b, "OTTO"); }},
     {Format::collection, "a font collection", [](Bytes b) { return starts(b, "ttcf"); }},
     {Format::woff, "a WOFF font", [](Bytes b) { return starts(b, "wOFF") || starts(b, "wOF2"); }},
-    {Format::yaff, "a yaff text font", yaff},
+    {Format::yaff, "a yaff text font", yaff_text},
     // A yaff whose first property looks like a .hex line is yaff: its glyphs
     // are no .hex lines.
     {Format::unifont_hex, "a Unifont .hex font",
-     [](Bytes b) { return unifont_hex(b) && !yaff(b); }},
+     [](Bytes b) { return unifont_hex(b) && !yaff_text(b); }},
 }};
 
 // Whether the header of a font of `format` holds together in `bytes`, the
@@ -284,6 +236,13 @@ bool bitmaps_alone(Bytes bytes) {
   return bitmaps;
 }
 
+std::optional<std::string_view> picked_by_strike(Format format, Bytes start) {
+  if (format == Format::fon || format == Format::collection) return "font";
+  if ((format == Format::truetype || format == Format::opentype) && bitmaps_alone(start))
+    return "size";
+  return std::nullopt;
+}
+
 std::string font_file(const std::string& operand) {
   struct stat status;
   if (operand == util::standard_input ||
@@ -291,30 +250,6 @@ std::string font_file(const std::string& operand) {
     return operand;
   const std::string named = operand + ".fnt";
   return stat(named.c_str(), &status) == 0 || errno != ENOENT ? named : operand;
-}
-
-bool yaff_levels(int levels) { return levels == 2 || levels == 4 || levels == 16 || levels == 256; }
-
-std::size_t yaff_pixel_size(int levels) { return levels == 256 ? 2 : 1; }
-
-std::optional<int> yaff_level(std::string_view pixel, int levels) {
-  if (pixel.size() != yaff_pixel_size(levels) || !yaff_levels(levels)) return std::nullopt;
-  if (std::ranges::all_of(pixel, [](char c) { return c == yaff_paper; })) return 0;
-  if (std::ranges::all_of(pixel, [](char c) { return c == yaff_ink; })) return levels - 1;
-  if (levels == 2 || !hex_digits(pixel)) return std::nullopt;
-  int level = 0;
-  for (const char c : pixel) level = level * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-  // The ends are written as paper and ink, never as digits.
-  if (level == 0 || level >= levels - 1) return std::nullopt;
-  return level;
-}
-
-bool yaff_row(std::string_view row, int levels) {
-  const std::size_t size = yaff_pixel_size(levels);
-  if (row.size() % size != 0) return false;
-  for (std::size_t at = 0; at < row.size(); at += size)
-    if (!yaff_level(row.substr(at, size), levels)) return false;
-  return true;
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {
@@ -330,19 +265,7 @@ std::optional<std::string_view> TextLines::next() {
   return line;
 }
 
-bool yaff_key_like(std::string_view text) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  return text.size() >= 2 && letter(text[0]) && std::ranges::all_of(text, [&](char c) {
-           return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
-         });
-}
-
-std::string yaff_normal_key(std::string_view key) {
-  std::string normal(key);
-  for (char& c : normal)
-    c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return normal;
-}
+bool hex_digits(std::string_view text) { return std::ranges::all_of(text, hex_digit); }
 
 std::optional<Format> recognise(Bytes bytes) {
   std::optional<Format> found;
@@ -352,6 +275,15 @@ std::optional<Format> recognise(Bytes bytes) {
     found = format.format;
   }
   return found;
+}
+
+std::span<const Format> all_formats() {
+  static const std::array<Format, known.size()> all = [] {
+    std::array<Format, known.size()> formats{};
+    std::ranges::transform(known, formats.begin(), &Known::format);
+    return formats;
+  }();
+  return all;
 }
 
 std::string_view name(Format format) {

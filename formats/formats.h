@@ -35,6 +35,9 @@ enum class Format {
   unifont_hex,
 };
 
+// Every format, in the order of the list above.
+std::span<const Format> all_formats();
+
 // The one format whose bytes these are, if exactly one claims them.
 std::optional<Format> recognise(Bytes bytes);
 // The same for the bytes of a file named `name`: a name that ends in .yaff
@@ -66,6 +69,12 @@ std::string_view name(Format format);
 // are those of the sizes the font holds, of which a conversion picks one.
 bool bitmaps_alone(Bytes bytes);
 
+// What --strike picks of a font of `format`, whose bytes start with
+// `start`, where the font may hold several: "font" of a .fon file or a font
+// collection, "size" of a TrueType or OpenType font of bitmaps alone;
+// nullopt where it holds one font of one size.
+std::optional<std::string_view> picked_by_strike(Format format, Bytes start);
+
 // The file an operand that names a font means, as glyphpick takes a font's
 // name: standard input for "-", the file of that name where there is one
 // that is no folder, else NAME.fnt where there is one ("vga8" for
@@ -85,6 +94,9 @@ class TextLines {
   std::string_view text_;
 };
 
+// Whether each character of `text` is a hexadecimal digit.
+bool hex_digits(std::string_view text);
+
 // A line of Unifont's .hex: the code point in 4 to 6 hexadecimal digits, a
 // colon, and the glyph's 16 rows in 32 or 64 hexadecimal digits, for a glyph
 // 8 or 16 pixels wide. Empty lines stand between them; the first other line
@@ -92,31 +104,6 @@ class TextLines {
 inline constexpr std::size_t hex_rows = 16;
 inline constexpr std::size_t hex_shortest_code = 4;
 inline constexpr std::size_t hex_longest_code = 6;
-
-// A yaff glyph row's pixels: ink and paper, or in a grey font of `levels`
-// levels (given by "levels:": 4, 16 or 256) paper, full ink and the levels
-// between them, '1' to '2' of 4 and '1' to 'E' of 16; of 256, two
-// characters a pixel, ".." and "@@" the ends and "01" to "FE" between.
-inline constexpr char yaff_ink = '@';
-inline constexpr char yaff_paper = '.';
-// Whether a yaff font may have `levels` levels.
-bool yaff_levels(int levels);
-// The characters a pixel takes in a font of `levels` levels.
-std::size_t yaff_pixel_size(int levels);
-// The level, 0 for paper to levels - 1 for full ink, of `pixel`, the
-// characters of one pixel of a font of `levels` levels, if it is one.
-std::optional<int> yaff_level(std::string_view pixel, int levels);
-// Whether each pixel of `row`, a glyph row without its indent, is one of
-// such a font.
-bool yaff_row(std::string_view row, int levels);
-// How far into a text yaff's first glyph is looked for.
-inline constexpr std::size_t yaff_reach = 64 << 10;
-
-// Whether text is written as a yaff property key or tag label is: an ASCII
-// letter, then at least one more letter, digit, "_", "-" or ".".
-bool yaff_key_like(std::string_view text);
-// A yaff key as it is read: without regard to case, "_" as "-".
-std::string yaff_normal_key(std::string_view key);
 
 }  // namespace formats
 

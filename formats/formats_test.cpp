@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "font_builder.h"
+#include "run.h"
+#include "yaff_grammar.h"
 
 namespace {
 
@@ -305,6 +309,39 @@ TEST(Formats, FontsOfBitmapsAloneAreToldByTheirTables) {
                   reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size())),
               test.bitmaps_alone);
   }
+}
+
+// An operand names its own file where there is one, else NAME.fnt where
+// that is there, else itself, for the failure to name; whatever errno a
+// call before left, here ENOENT where the operand's file is found and
+// another where neither file is.
+TEST(Formats, AnOperandNamesItsFileOrElseItsFont) {
+  kit::Scratch dir;
+  dir.write("both", "records");
+  dir.write("both.fnt", "a font");
+  dir.write("font.fnt", "a font");
+  std::filesystem::create_directory(dir / "folder");
+  dir.write("folder.fnt", "a font");
+  std::filesystem::create_directory(dir / "bare");
+  const struct {
+    const char* operand;
+    int stale_errno;
+    std::string file;
+  } cases[] = {
+      {"both", ENOENT, "both"},          // the file itself, not its font
+      {"font", 0, "font.fnt"},           // no such file: its font
+      {"font", EACCES, "font.fnt"},      //
+      {"folder", ENOENT, "folder.fnt"},  // a folder is no file to show
+      {"bare", ENOENT, "bare"},          // a folder with no font beside it
+      {"missing", EACCES, "missing"},    // neither file: the name as typed
+      {"missing", ENOENT, "missing"},    //
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string(test.operand) + ", errno " + std::to_string(test.stale_errno));
+    errno = test.stale_errno;
+    EXPECT_EQ(formats::font_file((dir / test.operand).string()), (dir / test.file).string());
+  }
+  EXPECT_EQ(formats::font_file("-"), "-");
 }
 
 }  // namespace

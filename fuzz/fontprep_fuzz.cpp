@@ -11,7 +11,7 @@
 
 #include "fnt.h"
 #include "formats.h"
-#include "prepare.h"
+#include "convert.h"
 #include "source.h"
 
 namespace {

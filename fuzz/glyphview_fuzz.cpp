@@ -29,7 +29,7 @@ std::size_t paint(sheet::Sheet& sheet, std::uint64_t cells, int scale) {
   const picture::Geometry geometry(sheet.kind(), cells, scale);
   check(geometry.width == geometry.left + 16 * geometry.cell_width() + 1);
   std::vector<std::uint8_t> pixels(geometry.width);
-  std::array<sheet::Cell, picture::glyphs_per_row> row{};
+  std::array<sheet::LabelledRecord, picture::glyphs_per_row> row{};
   std::size_t given = 0, count = 0;
   for (std::uint64_t glyph_row = 0; glyph_row < geometry.rows; ++glyph_row) {
     count = sheet.next(row);
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sheet::Sheet font(font_bytes, written);
   check(paint(font, sheet::font_cells, 2) == sheet::font_cells);
   sheet::Sheet again(font_bytes, written);
-  std::array<sheet::Cell, 224> cells;
+  std::array<sheet::LabelledRecord, 224> cells;
   check(again.next(cells) == 224);
   const fnt::RecordCutter cut(font_bytes);
   for (unsigned n = 0; n < 224; ++n)

@@ -184,16 +184,11 @@ void refuse_other_fonts(std::span<const std::uint8_t> head, std::uint64_t size,
   // fonts, or sizes and no outlines, needs one picked.
   const std::string source =
       std::strcmp(operand, util::standard_input) == 0 ? operand : util::shell_word(operand);
-  const bool sizes =
-      (*format == formats::Format::truetype || *format == formats::Format::opentype) &&
-      formats::bitmaps_alone(head);
-  const bool several =
-      sizes || *format == formats::Format::fon || *format == formats::Format::collection;
-  const std::string each = sizes ? " of its size N (fontprep --check counts them)"
-                                 : " of its font N (fontprep --check counts them)";
+  const std::optional<std::string_view> picked = formats::picked_by_strike(*format, head);
   fail(name + " is " + std::string(formats::name(*format)) + ": fontprep " +
-       (several ? "--strike N " : "") + source + " NAME makes the FNT font glyphpick reads" +
-       (several ? each : "") + "; glyphview NAME.fnt shows it");
+       (picked ? "--strike N " : "") + source + " NAME makes the FNT font glyphpick reads" +
+       (picked ? " of its " + std::string(*picked) + " N (fontprep --check counts them)" : "") +
+       "; glyphview NAME.fnt shows it");
 }
 
 // The first bytes of a regular file, for refuse_other_fonts().
@@ -249,7 +244,7 @@ void keep_what_is_no_picture(const char* path) {
 struct Painter {
   const picture::Geometry& geometry;
   sheet::Sheet& sheet;
-  std::array<sheet::Cell, picture::glyphs_per_row> cells{};
+  std::array<sheet::LabelledRecord, picture::glyphs_per_row> cells{};
   std::size_t count = 0;
   std::uint64_t loaded = UINT64_MAX;  // the row of glyphs in `cells`
 
@@ -316,7 +311,7 @@ void draw_picture(sheet::Sheet& sheet, std::uint64_t cells, int scale, const std
 // The records of a glyph file, read whole; a read that fails ends the run.
 std::vector<sheet::Rows> read_records(sheet::Sheet& sheet, const char* name) {
   std::vector<sheet::Rows> records;
-  std::array<sheet::Cell, 64> cells;
+  std::array<sheet::LabelledRecord, 64> cells;
   for (std::size_t count; (count = sheet.next(cells)) > 0;)
     for (std::size_t n = 0; n < count; ++n) records.push_back(cells[n].rows);
   if (sheet.read_failed())

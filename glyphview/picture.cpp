@@ -58,8 +58,8 @@ Geometry::Geometry(sheet::Kind kind, std::uint64_t cells, int scale)
   height = top + rows * cell_height() + 1;
 }
 
-void paint_row(const Geometry& geometry, std::uint64_t y, std::span<const sheet::Cell> cells,
-               std::span<std::uint8_t> pixels) {
+void paint_row(const Geometry& geometry, std::uint64_t y,
+               std::span<const sheet::LabelledRecord> cells, std::span<std::uint8_t> pixels) {
   std::ranges::fill(pixels, paper);
   const int d = geometry.digit;
   if (y < geometry.top) {

@@ -41,8 +41,8 @@ struct Geometry {
 
 // Paints picture row `y` into `pixels` (geometry.width of them, a colour each),
 // the glyphs of its row of glyphs being `cells`.
-void paint_row(const Geometry& geometry, std::uint64_t y, std::span<const sheet::Cell> cells,
-               std::span<std::uint8_t> pixels);
+void paint_row(const Geometry& geometry, std::uint64_t y,
+               std::span<const sheet::LabelledRecord> cells, std::span<std::uint8_t> pixels);
 
 }  // namespace picture
 

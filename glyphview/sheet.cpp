@@ -10,7 +10,7 @@ namespace sheet {
 namespace {
 
 // "É 0xC9", "0x20 32": a byte as a person reads it, and its code.
-void label_byte(Cell& cell, std::uint8_t byte, const letters::Written& written) {
+void label_byte(LabelledRecord& cell, std::uint8_t byte, const letters::Written& written) {
   const std::string& character = written[byte];
   const int length = character.empty()
                          ? std::snprintf(cell.label.data(), cell.label.size(), "%s %d",
@@ -30,13 +30,13 @@ Sheet::Sheet(std::FILE* file, Bytes list, const letters::Written& written)
 Sheet::Sheet(Bytes font, const letters::Written& written)
     : kind_(Kind::font), font_(font), written_(&written) {}
 
-std::size_t Sheet::next(std::span<Cell> cells) {
+std::size_t Sheet::next(std::span<LabelledRecord> cells) {
   if (read_error_ != 0) return 0;
   std::size_t count = 0;
   if (kind_ == Kind::font) {
     const fnt::RecordCutter font(font_);
     for (; count < cells.size() && drawn_ < font_cells; ++count, ++drawn_) {
-      Cell& cell = cells[count];
+      LabelledRecord& cell = cells[count];
       const auto code = static_cast<std::uint8_t>(fnt::first_code + drawn_);
       cell.rows = font.record(code);
       cell.filled = glyph_file::record_size;
@@ -53,7 +53,7 @@ std::size_t Sheet::next(std::span<Cell> cells) {
     return 0;
   }
   for (std::size_t at = 0; at < got; at += glyph_file::record_size, ++count, ++drawn_) {
-    Cell& cell = cells[count];
+    LabelledRecord& cell = cells[count];
     cell.filled = std::min(glyph_file::record_size, got - at);
     cell.rows = {};
     std::memcpy(cell.rows.data(), bytes.data() + at, cell.filled);

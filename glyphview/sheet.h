@@ -24,7 +24,7 @@ using Rows = std::array<std::uint8_t, glyph_file::record_size>;
 
 // One glyph of the sheet: its record, of which a glyph file's last may be
 // partial, and its label.
-struct Cell {
+struct LabelledRecord {
   Rows rows{};                   // one byte a row, most significant bit leftmost
   std::size_t filled;            // rows the file holds, the others blank
   std::array<char, 24> label{};  // "É 0xC9", "0x81 129", "17"; NUL-terminated
@@ -51,7 +51,7 @@ class Sheet {
   Kind kind() const { return kind_; }
   // Fills `cells` with the next cells; fewer at the end, none after it or
   // after a read error.
-  std::size_t next(std::span<Cell> cells);
+  std::size_t next(std::span<LabelledRecord> cells);
   bool read_failed() const { return read_error_ != 0; }
   // errno of the failed read, 0 if none.
   int read_error() const { return read_error_; }

@@ -37,10 +37,10 @@ class Line {
   std::size_t columns_ = 0;
 };
 
-void draw_row(std::FILE* out, std::span<const sheet::Cell> cells) {
+void draw_row(std::FILE* out, std::span<const sheet::LabelledRecord> cells) {
   Line line;
   for (std::size_t glyph = 0; glyph < cells.size(); ++glyph) {
-    const sheet::Cell& cell = cells[glyph];
+    const sheet::LabelledRecord& cell = cells[glyph];
     // A number wider than the cell is cut to it.
     const std::size_t columns = std::min(cell.label_columns, cell_width);
     line.put(glyph,
@@ -64,7 +64,7 @@ void draw_row(std::FILE* out, std::span<const sheet::Cell> cells) {
 }  // namespace
 
 bool draw(sheet::Sheet& sheet, std::FILE* out) {
-  std::array<sheet::Cell, glyphs_per_row> cells;
+  std::array<sheet::LabelledRecord, glyphs_per_row> cells;
   bool first = true;
   for (std::size_t count; (count = sheet.next(cells)) > 0; first = false) {
     if (!first) std::fputc('\n', out);

@@ -41,8 +41,8 @@ constexpr std::array<Marked, 15> marked = {{
 }};
 
 // The rows of a cell glyphpick keeps, top first.
-constexpr std::size_t first_kept = glyph_file::font_rows.front();
-constexpr std::size_t kept_count = glyph_file::font_rows.back() - first_kept + 1;
+constexpr std::size_t first_kept = fnt::first_kept_row;
+constexpr std::size_t kept_count = fnt::kept_row_count;
 using Kept = std::array<std::uint8_t, kept_count>;
 
 Kept kept_rows(const fnt::Cell& cell) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "first_few.h"
 #include "io.h"
 #include "options.h"
 #include "output.h"
@@ -26,6 +27,46 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A list cut short names its first items as far as the bound allows, the
+// first even past it where the bound says so, and counts the rest, of the
+// items it has or of more it was told of.
+TEST(FirstFew, NamesTheFirstItemsAndCountsTheRest) {
+  const std::vector<std::string> items = {"one", "two", "three", "four"};
+  const auto item = [&](std::size_t n) { return items[n]; };
+  const auto within = [](std::size_t width) {
+    return [width](const std::string& text, std::size_t) { return text.size() <= width; };
+  };
+  const struct {
+    const char* what;
+    std::size_t available, total, width;
+    const char* noun;
+    std::string text;
+  } cases[] = {
+      {"all fit", 4, 4, 100, "", "one, two, three, four"},
+      {"the bound reached exactly", 4, 4, 8, "", "one, two and 2 more"},
+      {"a byte short of the next", 4, 4, 14, "", "one, two and 2 more"},
+      {"none fits", 4, 4, 2, "", ""},
+      {"none to name", 0, 0, 100, "", ""},
+      {"more than are given", 2, 10, 100, "", "one, two and 8 more"},
+      {"a noun for the rest", 4, 4, 3, "glyphs", "one and 3 more glyphs"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(
+        util::first_few(test.available, test.total, ", ", item, within(test.width), test.noun),
+        test.text);
+  }
+  // The bound is asked of each text with the count it names.
+  std::vector<std::size_t> asked;
+  util::first_few(4, 4, " ", item, [&](const std::string&, std::size_t shown) {
+    asked.push_back(shown);
+    return shown < 3;
+  });
+  EXPECT_EQ(asked, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(util::more(0), "");
+  EXPECT_EQ(util::more(1, "glyphs"), " and 1 more glyphs");
+}
 
 TEST(Bytes, LittleEndianFieldsOfAnyWidth) {
   const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0xFF};

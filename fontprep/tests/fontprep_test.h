@@ -15,7 +15,7 @@
 
 #include "bytes.h"
 #include "fnt.h"
-#include "prepare.h"
+#include "convert.h"
 #include "run.h"
 
 namespace fontprep_tests {

@@ -1,6 +1,6 @@
 // The fonts FreeType reads: X11 fonts (BDF, PCF), Windows raster fonts (FNT
-// 2.0 and 3.0, and .fon files of several), TrueType and OpenType fonts and
-// their collections, drawn in black and white.
+// 2.0 and 3.0, and .fon files of several), TrueType and OpenType fonts,
+// their collections and WOFF fonts, drawn in black and white.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
@@ -554,26 +554,27 @@ std::uint32_t choose_encoding(FT_Face face, const std::string& name, SourceFont&
 }
 
 // A .fon file or a collection by how many fonts it holds, a TrueType or
-// OpenType font of bitmaps alone by how many sizes.
+// OpenType font of bitmaps alone by how many sizes: of those that may hold
+// several, as formats::picked_by_strike() tells them, those that do.
 Description describe(Bytes bytes) {
   const std::optional<Format> format = formats::recognise(bytes);
-  if (format == Format::truetype || format == Format::opentype) {
+  const std::optional<std::string_view> picked = formats::picked_by_strike(*format, bytes);
+  if (!picked) return {std::string(formats::name(*format))};
+  if (*picked == "size") {
     Description font{std::string(formats::name(*format))};
     try {
       Library library;
       const Face face = open_face(library, bytes, 0, "");
-      if (!FT_IS_SCALABLE(face.get()) && face->num_fixed_sizes > 1) {
+      if (face->num_fixed_sizes > 1) {
         font.what += " of " + std::to_string(face->num_fixed_sizes) + " sizes";
         font.fonts = face->num_fixed_sizes;
-        font.each = "size";
+        font.each = *picked;
       }
     } catch (const Failure&) {
       // Converting it says why it does not open.
     }
     return font;
   }
-  if (format != Format::fon && format != Format::collection)
-    return {std::string(formats::name(*format))};
   const std::optional<long> count = fonts_held(bytes);
   Library library;
   if (!count || !any_face_opens(library, bytes, *count))
@@ -613,7 +614,7 @@ constexpr std::array freetype_formats = {Format::bdf,      Format::pcf,        F
                                          Format::fnt3,     Format::fon,        Format::truetype,
                                          Format::opentype, Format::collection, Format::woff};
 
-const Reader reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType",
+const Reader reader = {"BDF, PCF, Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, WOFF",
                        freetype_formats, describe, open};
 const Registration registration(reader);
 

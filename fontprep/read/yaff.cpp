@@ -16,6 +16,7 @@
 #include "codepage.h"
 #include "reader.h"
 #include "utf8.h"
+#include "yaff_grammar.h"
 
 namespace fontprep {
 namespace {
@@ -24,7 +25,7 @@ using Bytes = std::span<const std::uint8_t>;
 
 constexpr char ink = formats::yaff_ink;
 constexpr char paper = formats::yaff_paper;
-constexpr std::string_view empty_glyph = "-";
+constexpr std::string_view empty_glyph = formats::yaff_empty_glyph;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 std::string hex(const char* format, std::uint32_t value) {
@@ -90,8 +91,8 @@ std::string write_yaff(const fnt::Cells& cells, const fnt::Facts& facts, const s
       ".fnt, as text. Draw a glyph anew\n"
       "# in @ (ink) and . (paper), keeping its " +
       std::to_string(fnt::cell_width) + " columns and " + std::to_string(fnt::cell_height) +
-      " rows; glyphpick keeps\n# rows " + std::to_string(glyph_file::font_rows.front()) + " to " +
-      std::to_string(glyph_file::font_rows.back()) +
+      " rows; glyphpick keeps\n# rows " + std::to_string(fnt::first_kept_row) + " to " +
+      std::to_string(fnt::last_kept_row) +
       ". Then make the font of it with:\n"
       "#   fontprep --codepage " +
       commented(facts.codepage) + " " + shown + ".yaff " + shown + "\n\n" +
@@ -119,24 +120,16 @@ namespace {
   throw Failure(name + " line " + std::to_string(line) + ": " + what);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool blank(std::string_view text) { return std::ranges::all_of(text, is_blank); }
-bool indented(std::string_view text) { return !text.empty() && is_blank(text.front()); }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// Keys and tag labels are written and read as in recognising yaff.
+// The grammar's words, as formats/yaff_grammar.h has them for recognising
+// a yaff too.
+constexpr auto& is_blank = formats::yaff_blank;
+constexpr auto& trimmed = formats::yaff_trimmed;
+constexpr auto& glyph_row = formats::yaff_glyph_row;
 constexpr auto& key_like = formats::yaff_key_like;
 constexpr auto& normal_key = formats::yaff_normal_key;
 
-bool glyph_row(std::string_view text, int levels) {
-  text = trimmed(text);
-  return !text.empty() && (text == empty_glyph || formats::yaff_row(text, levels));
-}
+bool blank(std::string_view text) { return std::ranges::all_of(text, is_blank); }
+bool indented(std::string_view text) { return !text.empty() && is_blank(text.front()); }
 
 struct Line {
   std::size_t number;

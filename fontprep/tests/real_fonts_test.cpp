@@ -18,7 +18,7 @@
 #include "fnt.h"
 #include "font_builder.h"
 #include "glyphpick_records.h"
-#include "prepare.h"
+#include "convert.h"
 #include "run.h"
 
 namespace {

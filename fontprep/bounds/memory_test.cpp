@@ -44,8 +44,9 @@ TEST(Memory, MovingABlockKeepsItsBytesAndCountsOnlyTheNewSize) {
   char* block = static_cast<char*>(budget.allocate(10));
   ASSERT_NE(block, nullptr);
   std::memcpy(block, "0123456789", 10);
-  // Growing needs the new block beside the old, within the budget.
-  EXPECT_EQ(budget.reallocate(block, 91), nullptr);
+  // Growing past the budget fails, however the block is moved, and keeps it.
+  EXPECT_EQ(budget.reallocate(block, 101), nullptr);
+  EXPECT_EQ(std::memcmp(block, "0123456789", 10), 0);
   char* grown = static_cast<char*>(budget.reallocate(block, 90));
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(std::memcmp(grown, "0123456789", 10), 0);

@@ -1,5 +1,7 @@
 #include "failure.h"
 
+#include "first_few.h"
+
 namespace fontprep {
 namespace {
 
@@ -14,20 +16,16 @@ std::string listed(const std::string& name, const std::string& kind,
   const std::string tail =
       (fitting ? "; without loss: " + (fitting->empty() ? "none" : *fitting) : std::string()) +
       " (pick one with " + std::string(pick) + ")";
-  const auto rest = [&](std::size_t shown) {
-    return static_cast<long>(shown) < count
-               ? " and " + std::to_string(count - static_cast<long>(shown)) + " more"
-               : std::string();
-  };
-  std::string list;
-  std::size_t shown = 0;
-  for (; shown < items.size(); ++shown) {
-    const std::string longer =
-        list + (shown > 0 ? ", " : ": ") + std::to_string(shown + 1) + " " + items[shown];
-    if (head.size() + longer.size() + rest(shown + 1).size() + tail.size() > longest_line) break;
-    list = longer;
-  }
-  return head + list + (shown > 0 ? rest(shown) : std::string()) + tail;
+  const auto total = static_cast<std::size_t>(count);
+  const std::string list = util::first_few(
+      items.size(), total, ", ",
+      [&](std::size_t n) { return std::to_string(n + 1) + " " + items[n]; },
+      [&](const std::string& text, std::size_t shown) {
+        return head.size() + 2 + text.size() +
+                   util::more(shown < total ? total - shown : 0).size() + tail.size() <=
+               longest_line;
+      });
+  return head + (list.empty() ? "" : ": " + list) + tail;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "fnt.h"
 #include "fontprep_test.h"
-#include "prepare.h"
+#include "convert.h"
 #include "run.h"
 
 namespace {

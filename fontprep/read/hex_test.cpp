@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "prepare.h"
+#include "convert.h"
 
 namespace {
 

@@ -60,8 +60,8 @@ class Line {
 };
 
 // The rows glyphpick keeps, 2 to 10, and the columns of the cell.
-inline constexpr int first_cell_row = 2;
-inline constexpr int kept_rows = 9;
+inline constexpr int first_cell_row = fnt::first_kept_row;
+inline constexpr int kept_rows = fnt::kept_row_count;
 inline constexpr int kept_columns = fnt::cell_width;
 
 inline constexpr int glyphs = fnt::last_code - fnt::first_code + 1;
@@ -118,14 +118,6 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
 
 // The lines that say what fit() did, each within 200 characters.
 std::vector<std::string> notes(const Result& result);
-
-// "a b c and 12 more": as many of a list of codes as `width` characters
-// hold, and a count of the rest, so that a line naming glyphs stays short.
-// Each code is named by `label`, or else as util::byte_label() names it.
-inline constexpr std::size_t listed_width = 40;
-using Label = std::function<std::string(std::uint8_t)>;
-std::string few(std::span<const int> codes, std::size_t width = listed_width,
-                const Label& label = {});
 
 }  // namespace fontprep::fit
 

@@ -1,5 +1,6 @@
 // Tests of choosing the rows and columns of glyphs larger than the cell.
 #include "fit.h"
+#include "few_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -470,7 +471,7 @@ TEST(Fit, NotesStayShort) {
       {{'a', 'B', 0xC9}, "a B 0xC9"},  // as many as are shown, each as glyphpick's labels
       {every, "! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 and 203 more"},  // all
   };
-  for (const Case& test : cases) EXPECT_EQ(fontprep::fit::few(test.codes), test.text);
+  for (const Case& test : cases) EXPECT_EQ(fontprep::few(test.codes), test.text);
   fontprep::fit::Result result;
   result.rows = {-8, -7, -6, -5, -4, -3, -2, -1, 0};
   result.top = -40, result.bottom = 20;

@@ -33,9 +33,18 @@ class SourceFont {
   // asked for; a bitmap font has the one size it was drawn at.
   virtual bool outline() const { return false; }
   virtual void draw_at(int /*pixels*/) {}
-  // A count of the times the font fell back to a plainer way of drawing:
-  // glyphs drawn before it changed are drawn again.
-  virtual unsigned fallbacks() const { return 0; }
+  // What `pass`, which draws glyphs of this font, gives once every glyph it
+  // drew is drawn the same way: where the font falls back to a plainer way
+  // of drawing during a pass, the glyphs drawn before are drawn again, the
+  // pass made anew.
+  template <class Pass>
+  auto drawn_alike(Pass pass) const {
+    for (;;) {
+      const unsigned before = fallbacks();
+      auto result = pass();
+      if (fallbacks() == before) return result;
+    }
+  }
   // What the reader did that the user should know, such as a fallback.
   virtual std::vector<std::string> reading_notes() const { return {}; }
 
@@ -59,6 +68,10 @@ class SourceFont {
   // False for a console font: its glyphs stand on the bottom of their cell
   // until a baseline is found for them.
   bool has_baseline = true;
+
+ private:
+  // A count of the times the font fell back to a plainer way of drawing.
+  virtual unsigned fallbacks() const { return 0; }
 };
 
 // A source's bytes, decompressed, shared by every font opened from them.
@@ -70,7 +83,7 @@ struct Description {
   std::string what;
   bool convertible = true;
   long fonts = 1;             // more than one: --strike picks one
-  const char* each = "font";  // what --strike picks
+  std::string each = "font";  // what --strike picks
 };
 
 // No bitmap font's glyph reaches this far from its origin, nor is this

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bytes.h"
+#include "convert.h"
 #include "fnt.h"
 #include "font_builder.h"
-#include "prepare.h"
 #include "run.h"
 
 namespace {
@@ -201,7 +201,7 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
 
   const std::string no_format =
       "src is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
-      "TrueType, OpenType, yaff, Unifont .hex; any of them gzip-compressed)";
+      "TrueType, OpenType, WOFF, yaff, Unifont .hex; any of them gzip-compressed)";
 
   // An expected failure that ends in ": " goes on with FreeType's reason.
   struct Case {
@@ -263,7 +263,8 @@ TEST(Prepare, ReadsEveryFormatAndRefusesWhatItCannot) {
        {.fit = false}},
       {"a glyph whose top is 1024 pixels up",
        bytes_of(bdf({letter_h, {'A', {"#"}, 0, 1023}})),
-       "Glyphs would lose pixels outside rows 2 to 10: ",
+       "Glyphs would lose pixels outside rows 2 to 10: A: the glyphs span 1024 rows, from the top "
+       "of A to the bottom of H (use --crop, or drop --no-fit)",
        {.fit = false}},
       {"a glyph 1025 pixels from its origin", bytes_of(bdf({letter_h, {'A', {"#"}, 1025, 0}})),
        "src is damaged: a glyph lies more than 1024 pixels from its origin"},
@@ -859,7 +860,7 @@ TEST_F(Fontprep, ReadsTheSourceFromStandardInput) {
       {"no font",
        "no font\n",
        {.err = "standard input is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT "
-               "2.0 or 3.0, .fon, TrueType, OpenType, yaff, Unifont .hex; any of them "
+               "2.0 or 3.0, .fon, TrueType, OpenType, WOFF, yaff, Unifont .hex; any of them "
                "gzip-compressed)\n",
         .status = 1}},
   };
@@ -1039,7 +1040,7 @@ TEST_F(Fontprep, FailsWithOneLineAndWritesNothing) {
       {"unknown format",
        {"text", "drawn"},
        "text is in no format fontprep reads (PSF1, PSF2, BDF, PCF, Windows FNT 2.0 or 3.0, .fon, "
-       "TrueType, OpenType, yaff, Unifont .hex; "
+       "TrueType, OpenType, WOFF, yaff, Unifont .hex; "
        "any of them gzip-compressed)\n"},
       {"lost pixels",
        {"--no-fit", "--baseline", "10", "src.bdf", "drawn"},
@@ -1282,7 +1283,7 @@ TEST_F(Fontprep, TextsThatHoldNoGlyphAreNoYaff) {
     EXPECT_EQ(run({test.file, "drawn"}),
               (kit::Outcome{.err = std::string(test.file) +
                                    " is in no format fontprep reads (PSF1, PSF2, BDF, PCF, "
-                                   "Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, yaff, "
+                                   "Windows FNT 2.0 or 3.0, .fon, TrueType, OpenType, WOFF, yaff, "
                                    "Unifont .hex; any of them gzip-compressed)\n",
                             .status = 1}));
     EXPECT_EQ(run({"--check", test.file}),
@@ -1690,7 +1691,7 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
     std::string file;
     Bytes source;
     std::vector<std::string> options;
-    std::string err;  // for status 1; the notes for status 0 start with it
+    std::string err;  // for status 1, the line; the notes for status 0 start with it
     int status;
   };
   const std::vector<Case> cases = {
@@ -1712,7 +1713,8 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
        "inked.fnt.gz",
        gzip(inked_fnt3(1024, 1024)),
        {"--no-fit"},
-       "Glyphs would lose pixels outside rows 2 to 10: ",
+       "Glyphs would lose pixels outside rows 2 to 10: 0x20 ! \" # $ % & ' ( ) * + , - . / 0 1 2 "
+       "and 205 more, and 224 outside columns 0 to 7 (use --crop, or drop --no-fit)\n",
        1},
       {"the same cropped",
        "inked.fnt.gz",
@@ -1750,7 +1752,10 @@ TEST_F(Fontprep, HostileFontsEndInAFontOrInOneLine) {
     const kit::Outcome outcome = kit::run(
         {.program = FONTPREP, .args = args, .limits = kit::hostile_input_limits()}, scratch.path());
     EXPECT_EQ(outcome.status, test.status) << outcome.err;
-    EXPECT_TRUE(outcome.err.starts_with(test.err)) << outcome.err;
+    if (test.status == 1)
+      EXPECT_EQ(outcome.err, test.err);
+    else
+      EXPECT_TRUE(outcome.err.starts_with(test.err)) << outcome.err;
     if (test.status == 1) {
       EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);

@@ -38,6 +38,16 @@ TEST(Readers, OrderOfAddingMattersNot) {
   }
 }
 
+// fontprep reads every format the kit knows: a format added without a
+// reader would be recognised and then refused as no format at all. gzip
+// data is decompressed before a reader is picked.
+TEST(Readers, EveryFormatHasAReader) {
+  for (const Format format : formats::all_formats()) {
+    if (format == Format::gzip) continue;
+    EXPECT_NE(fontprep::readers().of(format), nullptr) << formats::name(format);
+  }
+}
+
 TEST(Readers, AFormatGetsOneReader) {
   constexpr std::array pcf_too = {Format::pcf, Format::truetype};
   const Reader other{"PCF, TrueType", pcf_too, nullptr, nullptr};

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bytes.h"
+#include "few_codes.h"
 
 namespace fontprep::fit {
 namespace {
@@ -625,19 +626,6 @@ bool stroked_in_pairs(std::span<const Drawing, glyphs> drawings,
 }
 
 }  // namespace
-
-std::string few(std::span<const int> codes, std::size_t width, const Label& named) {
-  std::string text;
-  std::size_t shown = 0;
-  for (; shown < codes.size(); ++shown) {
-    const auto code = static_cast<std::uint8_t>(codes[shown]);
-    const std::string label = named ? named(code) : std::string(util::byte_label(code).view());
-    if (shown > 0 && text.size() + 1 + label.size() > width) break;
-    text += (shown > 0 ? " " : "") + label;
-  }
-  if (shown < codes.size()) text += " and " + std::to_string(codes.size() - shown) + " more";
-  return text;
-}
 
 std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
                           std::span<const bool, glyphs> letters,
