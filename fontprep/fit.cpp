@@ -62,11 +62,13 @@ inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // instead of over every set of lines. A line `forced`, where given, is kept,
 // as the `forced_index`th, where that is given too, and with at least
 // `after_forced` lines kept after it; so is every line from `whole.first`
-// to `whole.second`, where given.
+// to `whole.second`, where given. At least `before.second` lines are kept
+// before line `before.first`.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
                         int count, std::optional<int> forced, std::optional<int> forced_index,
-                        int after_forced = 0, std::optional<std::pair<int, int>> whole = {}) {
+                        int after_forced = 0, std::optional<std::pair<int, int>> whole = {},
+                        std::pair<int, int> before = {0, 0}) {
   const int ends = n + 2;
   // The cost of keeping a and b with every line between them dropped.
   std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
@@ -129,6 +131,7 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
       if (b == forced && ((forced_index && c != *forced_index + 1) || c > count - after_forced))
         continue;
       for (int a = c == 1 ? 0 : 1; a < b; ++a) {
+        if (a < before.first && before.first <= b && c - 1 < before.second) continue;
         const Cost cost = best[index(c - 1, a)] + at(a, b);
         if (cost < best[index(c, b)]) best[index(c, b)] = cost, previous[index(c, b)] = a;
       }
@@ -801,6 +804,13 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   const std::optional<std::pair<int, int>> small_letters =
       small_letters_whole ? std::optional(std::pair{*x_height - low + 1, baseline_line})
                           : std::nullopt;
+  // Ascenders and capitals keep two rows over the small letters where they
+  // reach that high: one reads as a speck, b as o and l as i.
+  constexpr int rows_over_x_height = 2;
+  const std::pair<int, int> over_small_letters =
+      x_height && *x_height - chosen_from.low >= rows_over_x_height
+          ? std::pair{*x_height - low + 1, rows_over_x_height}
+          : std::pair{0, 0};
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   // The glyphs as the rows `kept` (lines from `low`) make them; signs keep
   // rows of their own only with `signs`, once the shared rows are chosen:
@@ -845,11 +855,14 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     std::multimap<fnt::Cell, int> letter_cells;
     for (int code = 0; code < glyphs; ++code)
       if (letters[code]) letter_cells.emplace(result.cells[code], code);
-    // Another letter or digit drawn otherwise that `code` looks the same as.
+    // Another letter or digit drawn otherwise that `code` looks the same as;
+    // not one of its own accented letters, whose mark is theirs to keep.
     const auto alike = [&](int code) -> std::optional<int> {
       const auto [first, last] = letter_cells.equal_range(result.cells[code]);
       for (auto other = first; other != last; ++other)
-        if (drawings[other->second] != drawings[code]) return other->second;
+        if (drawings[other->second] != drawings[code] &&
+            accents[other->second].base != code + fnt::first_code)
+          return other->second;
       return std::nullopt;
     };
     // Redraws `code`, whose cell was `before`.
@@ -1062,7 +1075,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     std::optional<std::size_t> fewest;
     for (int round = 0; round < rounds; ++round) {
       const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line, baseline_index,
-                                           descender_rows, small_letters);
+                                           descender_rows, small_letters, over_small_letters);
       if (std::ranges::find(tried, kept) != tried.end()) break;
       tried.push_back(kept);
       const Attempt attempt = make(kept, false);

@@ -318,6 +318,38 @@ TEST(Fit, LettersStayApart) {
   }
 }
 
+// Ascenders keep two rows over the small letters, though the rows between
+// their top and the small letters' repeat the stem and lose nothing: with
+// one, b reads as o and l as i. Here the small letters' bars and g's tail
+// would take every row but one above them.
+TEST(Fit, AscendersKeepTwoRowsOverTheSmallLetters) {
+  const std::vector<std::string> small_e = {".####.", "#....#", "######",
+                                            "#.....", "#....#", ".####."};
+  const std::vector<std::string> small_s = {".####.", "#....#", ".##...",
+                                            "...##.", "#....#", ".####."};
+  const std::vector<std::string> small_o = {".####.", "#....#", "#....#",
+                                            "#....#", "#....#", ".####."};
+  std::vector<std::string> small_l(10, "..#..."), small_b(4, "#.....");
+  small_b.insert(small_b.end(), {"#####.", "#....#", "#....#", "#....#", "#....#", "#####."});
+  const std::vector<std::string> small_g = {".#####", "#....#", "#....#", "#....#", "#....#",
+                                            ".#####", ".....#", "#....#", ".####."};
+  const Font font({{'H', drawn(capital_h)},
+                   {'e', drawn(small_e)},
+                   {'s', drawn(small_s)},
+                   {'o', drawn(small_o)},
+                   {'l', drawn(small_l)},
+                   {'b', drawn(small_b)},
+                   {'g', drawn(small_g, 3)}});
+  const fontprep::fit::Result result = font.fit();
+  const auto top = [&](int code) {
+    const std::vector<std::string> rows = kept(result.cells[code - 32]);
+    return std::ranges::find_if(rows, [](const std::string& row) { return row != "........"; }) -
+           rows.begin();
+  };
+  EXPECT_GE(top('o') - top('l'), 2);
+  EXPECT_GE(top('o') - top('b'), 2);
+}
+
 // Ink far above or below the baseline is refused at once, as ink spread
 // over too many rows is: the rows are chosen from the ink to the baseline.
 TEST(Fit, InkFarFromTheBaselineIsRefused) {
