@@ -63,12 +63,15 @@ inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // as the `forced_index`th, where that is given too, and with at least
 // `after_forced` lines kept after it; so is every line from `whole.first`
 // to `whole.second`, where given. At least `before.second` lines are kept
-// before line `before.first`.
+// before line `before.first`. With `strokes`, a stroke two lines wide
+// made one, and paper between two kept lines of ink that the lines dropped
+// between them leave out, cost as ink does: stems would thin unevenly, and
+// strokes run together, M's middle into its side.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
                         int count, std::optional<int> forced, std::optional<int> forced_index,
                         int after_forced = 0, std::optional<std::pair<int, int>> whole = {},
-                        std::pair<int, int> before = {0, 0}) {
+                        std::pair<int, int> before = {0, 0}, bool strokes = false) {
   const int ends = n + 2;
   // The cost of keeping a and b with every line between them dropped.
   std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
@@ -112,6 +115,24 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
         for (const std::vector<Line>& difference : differences)
           if (difference[d].any()) cost += pair_penalty;
       }
+      if (strokes)
+        for (int d = a + 1; d < b; ++d)
+          for (const Lines* glyph : inked_at[d]) {
+            const auto& at = glyph->at;
+            const Line none;
+            const Line& before2 = d >= 2 ? at[d - 2] : none;
+            const Line& after2 = d + 2 <= n + 1 ? at[d + 2] : none;
+            const Line thinned = (at[d] & at[d - 1] & ~before2 & ~at[d + 1]) |
+                                 (at[d] & at[d + 1] & ~after2 & ~at[d - 1]);
+            cost += glyph->weight * thinned.count();
+          }
+      if (strokes && a > 0 && b <= n)
+        for (const Lines* glyph : weighing) {
+          const Line both = glyph->at[a] & glyph->at[b];
+          Line inked = both;
+          for (int d = a + 1; d < b && inked.any(); ++d) inked = inked & glyph->at[d];
+          cost += glyph->weight * (both & ~inked).count();
+        }
       // Lines of ink dropped together squash a glyph more than lines
       // dropped apart, where the kept lines either side are its own.
       if (a > 0 && b <= n)
@@ -525,6 +546,31 @@ Span rows_of(const Drawing& drawing) {
   return {drawing.top, drawing.top + static_cast<int>(drawing.rows.size()) - 1};
 }
 
+// Whether the mark of an accented letter, its ink above its base letter's
+// (or below, for a mark below), loses a pixel to the columns dropped: one in
+// a column not `kept` where the kept columns beside it have no ink in its row.
+bool mark_narrowed(const Drawing& letter, const Drawing& base, bool below,
+                   std::span<const int> kept) {
+  if (letter.empty() || base.empty()) return false;
+  const Span body = rows_of(base);
+  for (std::size_t row = 0; row < letter.rows.size(); ++row) {
+    const int at = letter.top + static_cast<int>(row);
+    if (below ? at <= body.high : at >= body.low) continue;
+    const auto ink = [&](int column) {
+      const int x = column - letter.left;
+      return x >= 0 && x < letter.width && letter.rows[row][static_cast<std::size_t>(x)];
+    };
+    for (int x = 0; x < letter.width; ++x) {
+      const int column = letter.left + x;
+      if (!ink(column) || std::ranges::binary_search(kept, column)) continue;
+      const auto after = std::ranges::upper_bound(kept, column);
+      if ((after == kept.end() || !ink(*after)) && (after == kept.begin() || !ink(*(after - 1))))
+        return true;
+    }
+  }
+  return false;
+}
+
 // The rows the printable ASCII letters and digits span, if any has ink.
 std::optional<Span> ascii_letter_rows(std::span<const Drawing, glyphs> drawings,
                                       std::span<const bool, glyphs> letters) {
@@ -719,8 +765,10 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     for (int code = 0; code < glyphs; ++code) {
       if (!wide[code]) continue;
       const Drawing& drawing = drawings[code];
-      Lines lines{std::vector<Line>(static_cast<std::size_t>(n + 2)),
-                  letters[code] ? letter_weight : sign_weight};
+      // The small letters weigh most, as in choosing rows.
+      const bool small = code >= 'a' - fnt::first_code && code <= 'z' - fnt::first_code;
+      const int weight = small ? small_letter_weight : letters[code] ? letter_weight : sign_weight;
+      Lines lines{std::vector<Line>(static_cast<std::size_t>(n + 2)), weight};
       for (std::size_t row = 0; row < drawing.rows.size(); ++row)
         for (int x = 0; x < drawing.width; ++x)
           if (drawing.rows[row][x])
@@ -728,11 +776,17 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
                                                                 static_cast<int>(row) - all->low);
       columns.push_back(std::move(lines));
     }
-    base.columns = to_rows(choose(columns, {}, n, inked_columns, {}, {}), wide_span->low);
+    base.columns =
+        to_rows(choose(columns, {}, n, inked_columns, {}, {}, 0, {}, {0, 0}, true), wide_span->low);
   }
   std::vector<Narrow> narrowed;
   for (int code = 0; code < glyphs; ++code)
     narrowed.push_back(narrow(drawings[code], wide[code], base.columns));
+  for (int code = 0; code < glyphs; ++code)
+    if (wide[code] && accents[code].base &&
+        mark_narrowed(drawings[code], drawings[*accents[code].base - fnt::first_code],
+                      accents[code].below, base.columns))
+      base.narrowed_marks.push_back(code + fnt::first_code);
 
   // Then rows: the same for every glyph, chosen from the rows the ASCII
   // letters and digits span, the baseline row among them, over at least the
@@ -1120,6 +1174,9 @@ std::vector<std::string> notes(const Result& result) {
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
   if (!result.marked.empty())
     lines.push_back("Marks drawn over a shorter letter: " + few(result.marked));
+  if (!result.narrowed_marks.empty())
+    lines.push_back("Marks that lose pixels to the columns left out: " +
+                    few(result.narrowed_marks));
   if (!result.losing.empty())
     lines.push_back("Letters and digits that still lose pixels: " + few(result.losing));
   std::vector<int> alike;
