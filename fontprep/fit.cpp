@@ -943,6 +943,9 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         }
     // The base letter of an accented letter whose mark the kept rows lost,
     // or another letter on its base whose mark it shows.
+    // Accented letters whose mark of one pixel is drawn as a stroke of two,
+    // which may touch the letter (below).
+    std::vector<bool> stroked(glyphs, false);
     const auto mark_problem = [&](int code) -> std::optional<int> {
       const Accent& accent = accents[code];
       if (!accent.base || !letters[code]) return std::nullopt;
@@ -951,7 +954,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
           drawings[code] == drawings[base])
         return std::nullopt;
       const Kept letter = kept_of(result.cells[code]), base_kept = kept_of(result.cells[base]);
-      if (mark_lost(letter, base_kept) || (!accent.below && mark_touches(letter, base_kept)))
+      if (mark_lost(letter, base_kept) ||
+          (!accent.below && !stroked[code] && mark_touches(letter, base_kept)))
         return base;
       for (int other = 0; other < glyphs; ++other)
         if (other != code && accents[other].base == accent.base &&
@@ -1097,8 +1101,46 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         redrawn(other, drawn);
       }
     }
-    for (int code = 0; code < glyphs; ++code)
+    // A mark above its letter that the cell shows as one pixel, a row apart
+    // from the letter, where the source draws it as a stroke of single
+    // pixels going aside, an acute or a grave, is drawn as the stroke's
+    // first two rows, in the blank row above it, or else in the one below,
+    // as fonts drawn for small cells draw it: one pixel is hard to see.
+    for (int code = 0; code < glyphs; ++code) {
+      const Accent& accent = accents[code];
+      if (!accent.base || accent.below || !letters[code] || narrowed[code].rows.empty() ||
+          narrowed[*accent.base - fnt::first_code].rows.empty())
+        continue;
+      const Kept letter = kept_of(result.cells[code]);
+      const auto ink = ink_span(letter);
+      if (!ink || ink->first + 1 >= ink->second || std::popcount(letter[ink->first]) != 1 ||
+          letter[ink->first + 1] != 0)
+        continue;
+      const std::vector<std::uint8_t> mark =
+          mark_of(narrowed[code], narrowed[*accent.base - fnt::first_code], false).rows;
+      if (mark.size() < 2 || std::popcount(mark[0]) != 1 ||
+          (mark[1] != mark[0] << 1 && mark[1] != mark[0] >> 1))
+        continue;
+      // Where it takes the blank row, it touches the letter: only a bar,
+      // as the tops of E and O, not the point of A, which it would lengthen.
+      const int body = ink->first + 2;
+      if (ink->first == 0 && letter[body] != 0 && std::popcount(letter[body]) < 3) continue;
+      const int from = first_cell_row + std::max(ink->first - 1, 0);
+      const fnt::Cell before = result.cells[code];
+      result.cells[code][from] = mark[0];
+      result.cells[code][from + 1] = mark[1];
+      if (from + 1 == first_cell_row + ink->first) result.cells[code][from + 2] = 0;
+      redrawn(code, before);
+      stroked[code] = true;
+      if (!mark_problem(code) && !alike(code)) continue;
+      stroked[code] = false;
+      const fnt::Cell drawn = std::exchange(result.cells[code], before);
+      redrawn(code, drawn);
+    }
+    for (int code = 0; code < glyphs; ++code) {
       if (marked[code]) result.marked.push_back(code + fnt::first_code);
+      if (stroked[code]) result.stroked.push_back(code + fnt::first_code);
+    }
     for (int code = 0; code < glyphs; ++code)
       if (chosen[code] != result.rows && !marked[code] &&
           std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
@@ -1174,6 +1216,8 @@ std::vector<std::string> notes(const Result& result) {
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
   if (!result.marked.empty())
     lines.push_back("Marks drawn over a shorter letter: " + few(result.marked));
+  if (!result.stroked.empty())
+    lines.push_back("Marks of one pixel drawn as a stroke of two: " + few(result.stroked));
   if (!result.narrowed_marks.empty())
     lines.push_back("Marks that lose pixels to the columns left out: " +
                     few(result.narrowed_marks));

@@ -99,6 +99,7 @@ struct Result {
   std::vector<int> moved;     // the codes that keep rows between the shared ones instead
   std::vector<int> own_rows;  // the codes that keep rows of their own
   std::vector<int> marked;    // accented letters drawn as their mark over a shorter body
+  std::vector<int> stroked;   // accented letters whose mark of one pixel is drawn as two
   std::vector<int> narrowed_marks;  // accented letters whose mark loses pixels to columns dropped
   std::vector<int> losing;          // letters and digits losing pixels no kept neighbour repeats
   std::vector<int> inkless;         // codes whose ink is all gone

@@ -208,6 +208,43 @@ TEST(Fit, AMarkLostIsSaid) {
   }));
 }
 
+// A mark that the fitted cell shows as one pixel, where the source draws a
+// stroke of single pixels going aside (an acute, a grave), is drawn as two
+// rows of that stroke, in the row that parted it from the letter if it must,
+// over a bar: one pixel is hard to see. Other marks keep what they have.
+TEST(Fit, MarksOfOnePixelAreDrawnAsStrokes) {
+  const struct {
+    std::vector<std::string> mark;
+    std::vector<std::string> drawn;  // its first rows fitted
+  } cases[] = {
+      {{"....#...", "...#...."}, {"....#...", "...#...."}},
+      {{"..#.....", "...#....", "....#..."}, {"..#.....", "...#...."}},
+      {{"...#....", "...#...."}, {"...#....", "........"}},
+      {{"...#...."}, {"...#....", "........"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.mark));
+    std::vector<std::string> accented = test.mark;
+    accented.push_back("........");
+    accented.insert(accented.end(), capital_e.begin(), capital_e.end());
+    Font font({{'E', drawn(capital_e)},
+               {'H', drawn(capital_h)},
+               {'T', drawn(capital_t)},
+               {'O', drawn(capital_o)},
+               {0xC9, drawn(accented)}});
+    font.accents[0xC9 - 32] = {'E', false};
+    const fontprep::fit::Result result = font.fit();
+    const std::vector<std::string> cell = kept(result.cells[0xC9 - 32]);
+    EXPECT_EQ(std::vector(cell.begin(), cell.begin() + 2), test.drawn);
+    const bool stroked = test.drawn[1] != "........";
+    EXPECT_EQ(result.stroked, stroked ? std::vector<int>{0xC9} : std::vector<int>{});
+    EXPECT_EQ(std::ranges::count(fontprep::fit::notes(result),
+                                 "Marks of one pixel drawn as a stroke of two: 0xC9"),
+              stroked ? 1 : 0);
+    EXPECT_TRUE(result.unmarked.empty());
+  }
+}
+
 // A font whose letters span a row or two over the nine keeps its small
 // letters whole, as cropping does, with the rows below the baseline that
 // cropping keeps: here none, as a tail cut costs less than a capital's top.

@@ -1309,6 +1309,31 @@ TEST(RealFonts, FitKeepsAscendersAndStrokesAndSaysWhatMarksLose) {
   }));
 }
 
+// Fitted, É and È of Terminus 16 and 9x15, whose marks the rows kept leave
+// one pixel each, have them drawn as strokes of two: a pixel over one beside
+// it, going right for the grave, left for the acute.
+TEST(RealFonts, FitDrawsAcutesAndGravesAsStrokes) {
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {console + "Lat15-Terminus16.psf.gz", "console-setup-linux"},
+      {misc + "9x15-ISO8859-1.pcf.gz", "xfonts-base"},
+  };
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    ASSERT_EQ(fontprep(dir, {font, "made"}).status, 0);
+    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
+    for (const auto& [code, step] : {std::pair{0xC8, 1}, std::pair{0xC9, -1}}) {
+      const int top = first_inked_row(made, code);
+      const fnt::Cell cell = fnt::cell(made, code).value();
+      const std::uint8_t first = cell[static_cast<std::size_t>(top)];
+      const std::uint8_t second = cell[static_cast<std::size_t>(top + 1)];
+      EXPECT_EQ(std::popcount(first), 1) << code;
+      EXPECT_EQ(second, step > 0 ? first >> 1 : first << 1) << code;
+    }
+  }
+}
+
 // A font that fits the cell is written as it is: the same bytes and notes
 // as with --no-fit, which writes nothing else, with --fit and with --crop;
 // an outline font at a size that fits alike.
