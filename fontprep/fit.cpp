@@ -909,14 +909,11 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     std::multimap<fnt::Cell, int> letter_cells;
     for (int code = 0; code < glyphs; ++code)
       if (letters[code]) letter_cells.emplace(result.cells[code], code);
-    // Another letter or digit drawn otherwise that `code` looks the same as;
-    // not one of its own accented letters, whose mark is theirs to keep.
+    // Another letter or digit drawn otherwise that `code` looks the same as.
     const auto alike = [&](int code) -> std::optional<int> {
       const auto [first, last] = letter_cells.equal_range(result.cells[code]);
       for (auto other = first; other != last; ++other)
-        if (drawings[other->second] != drawings[code] &&
-            accents[other->second].base != code + fnt::first_code)
-          return other->second;
+        if (drawings[other->second] != drawings[code]) return other->second;
       return std::nullopt;
     };
     // Redraws `code`, whose cell was `before`.
@@ -1162,33 +1159,43 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     attempt.problems = result.alike.size() + result.inkless.size();
     return attempt;
   };
-  std::optional<std::pair<Attempt, std::vector<int>>> best;
-  std::vector<std::vector<int>> tried;
-  for (int pass = 0; pass < passes; ++pass) {
-    const int capitals = letter_weight << pass;
-    for (int code = 0; code < glyphs; ++code) rows[code].weight = weight(code, capitals);
-    pairs.clear();
-    std::optional<std::size_t> fewest;
-    for (int round = 0; round < rounds; ++round) {
-      const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line, baseline_index,
-                                           descender_rows, small_letters, over_small_letters);
-      if (std::ranges::find(tried, kept) != tried.end()) break;
-      tried.push_back(kept);
-      const Attempt attempt = make(kept, false);
-      for (const int code : attempt.result.inkless)
-        rows[code - fnt::first_code].weight *= inkless_boost;
-      for (const auto& [first, second] : attempt.result.alike)
-        pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
-      if (!best || attempt.problems < best->first.problems ||
-          (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
-        best = {attempt, kept};
-      // Rounds go on while they make fewer letters alike or glyphs inkless.
-      const bool fewer = !fewest || attempt.problems < *fewest;
-      fewest = std::min(attempt.problems, fewest.value_or(attempt.problems));
-      if (attempt.problems == 0 || !fewer) break;
+  // The rows of the best attempt, at least `over.second` of them before
+  // line `over.first`.
+  const auto best_rows = [&](std::pair<int, int> over) {
+    std::optional<std::pair<Attempt, std::vector<int>>> best;
+    std::vector<std::vector<int>> tried;
+    for (int pass = 0; pass < passes; ++pass) {
+      const int capitals = letter_weight << pass;
+      for (int code = 0; code < glyphs; ++code) rows[code].weight = weight(code, capitals);
+      pairs.clear();
+      std::optional<std::size_t> fewest;
+      for (int round = 0; round < rounds; ++round) {
+        const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line,
+                                             baseline_index, descender_rows, small_letters, over);
+        if (std::ranges::find(tried, kept) != tried.end()) break;
+        tried.push_back(kept);
+        const Attempt attempt = make(kept, false);
+        for (const int code : attempt.result.inkless)
+          rows[code - fnt::first_code].weight *= inkless_boost;
+        for (const auto& [first, second] : attempt.result.alike)
+          pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
+        if (!best || attempt.problems < best->first.problems ||
+            (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
+          best = {attempt, kept};
+        // Rounds go on while they make fewer letters alike or glyphs inkless.
+        const bool fewer = !fewest || attempt.problems < *fewest;
+        fewest = std::min(attempt.problems, fewest.value_or(attempt.problems));
+        if (attempt.problems == 0 || !fewer) break;
+      }
     }
-  }
-  return make(best->second, true).result;
+    return best->second;
+  };
+  std::vector<int> kept = best_rows({0, 0});
+  // Chosen again where they leave ascenders fewer rows than they need.
+  if (std::ranges::count_if(kept, [&](int line) { return line < over_small_letters.first; }) <
+      over_small_letters.second)
+    kept = best_rows(over_small_letters);
+  return make(kept, true).result;
 }
 
 std::vector<std::string> notes(const Result& result) {
