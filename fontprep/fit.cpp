@@ -63,15 +63,12 @@ inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // as the `forced_index`th, where that is given too, and with at least
 // `after_forced` lines kept after it; so is every line from `whole.first`
 // to `whole.second`, where given. At least `before.second` lines are kept
-// before line `before.first`. With `strokes`, a stroke two lines wide
-// made one, and paper between two kept lines of ink that the lines dropped
-// between them leave out, cost as ink does: stems would thin unevenly, and
-// strokes run together, M's middle into its side.
+// before line `before.first`.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
                         int count, std::optional<int> forced, std::optional<int> forced_index,
                         int after_forced = 0, std::optional<std::pair<int, int>> whole = {},
-                        std::pair<int, int> before = {0, 0}, bool strokes = false) {
+                        std::pair<int, int> before = {0, 0}) {
   const int ends = n + 2;
   // The cost of keeping a and b with every line between them dropped.
   std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
@@ -115,24 +112,6 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
         for (const std::vector<Line>& difference : differences)
           if (difference[d].any()) cost += pair_penalty;
       }
-      if (strokes)
-        for (int d = a + 1; d < b; ++d)
-          for (const Lines* glyph : inked_at[d]) {
-            const auto& at = glyph->at;
-            const Line none;
-            const Line& before2 = d >= 2 ? at[d - 2] : none;
-            const Line& after2 = d + 2 <= n + 1 ? at[d + 2] : none;
-            const Line thinned = (at[d] & at[d - 1] & ~before2 & ~at[d + 1]) |
-                                 (at[d] & at[d + 1] & ~after2 & ~at[d - 1]);
-            cost += glyph->weight * thinned.count();
-          }
-      if (strokes && a > 0 && b <= n)
-        for (const Lines* glyph : weighing) {
-          const Line both = glyph->at[a] & glyph->at[b];
-          Line inked = both;
-          for (int d = a + 1; d < b && inked.any(); ++d) inked = inked & glyph->at[d];
-          cost += glyph->weight * (both & ~inked).count();
-        }
       // Lines of ink dropped together squash a glyph more than lines
       // dropped apart, where the kept lines either side are its own.
       if (a > 0 && b <= n)
@@ -765,10 +744,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     for (int code = 0; code < glyphs; ++code) {
       if (!wide[code]) continue;
       const Drawing& drawing = drawings[code];
-      // The small letters weigh most, as in choosing rows.
-      const bool small = code >= 'a' - fnt::first_code && code <= 'z' - fnt::first_code;
-      const int weight = small ? small_letter_weight : letters[code] ? letter_weight : sign_weight;
-      Lines lines{std::vector<Line>(static_cast<std::size_t>(n + 2)), weight};
+      Lines lines{std::vector<Line>(static_cast<std::size_t>(n + 2)),
+                  letters[code] ? letter_weight : sign_weight};
       for (std::size_t row = 0; row < drawing.rows.size(); ++row)
         for (int x = 0; x < drawing.width; ++x)
           if (drawing.rows[row][x])
@@ -776,8 +753,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
                                                                 static_cast<int>(row) - all->low);
       columns.push_back(std::move(lines));
     }
-    base.columns =
-        to_rows(choose(columns, {}, n, inked_columns, {}, {}, 0, {}, {0, 0}, true), wide_span->low);
+    base.columns = to_rows(choose(columns, {}, n, inked_columns, {}, {}), wide_span->low);
   }
   std::vector<Narrow> narrowed;
   for (int code = 0; code < glyphs; ++code)

@@ -495,55 +495,27 @@ TEST(Fit, ColumnsSignsAndTheBaseline) {
   EXPECT_EQ(lower_e[7] + lower_e[8], "................");
 }
 
-// Letters a column wider than the cell, in strokes two pixels wide, lose a
-// column where that leaves every stroke apart and as wide as it was: not
-// the paper between M's middle and its sides, nor half of every stem. An
-// accented letter whose mark stands in the column left out, with no ink
-// beside it, is named in a note: here the column right of M's middle,
-// which T's stem does not need.
-TEST(Fit, ColumnsLeftOutKeepStrokesApartAndWhole) {
-  const std::vector<std::string> wide_m = {"##.....##", "###...###", "####.####",
-                                           "##.###.##", "##.###.##", "##.....##",
-                                           "##.....##", "##.....##", "##.....##"};
-  const std::vector<std::string> wide_h = {"##.....##", "##.....##", "##.....##",
-                                           "##.....##", "#########", "##.....##",
-                                           "##.....##", "##.....##", "##.....##"};
-  std::vector<std::string> wide_t(9, "...##....");
-  wide_t[0] = "#########";
-  std::vector<std::string> h_mark = {".....#...", "........."};
-  h_mark.insert(h_mark.end(), wide_h.begin(), wide_h.end());
-  Font font(
-      {{'M', drawn(wide_m)}, {'H', drawn(wide_h)}, {'T', drawn(wide_t)}, {0xC0, drawn(h_mark)}});
-  font.accents[0xC0 - 32] = {'H', false};
-  const fontprep::fit::Result result = font.fit();
-  ASSERT_EQ(result.columns.size(), 8u);
-  // Each row of the letters as runs of ink and paper, to its last ink: as
-  // many runs, and no stroke two pixels wide or more narrowed to one.
-  const auto runs = [](const std::string& row) {
-    std::vector<std::size_t> lengths;
-    for (std::size_t at = 0; at <= row.find_last_of('#');) {
-      const std::size_t end = std::min(row.find_first_not_of(row[at], at), row.size());
-      lengths.push_back(end - at);
-      at = end;
-    }
-    return lengths;
-  };
-  for (const auto& [code, rows] :
-       {std::pair{'M', wide_m}, std::pair{'H', wide_h}, std::pair{'T', wide_t}}) {
-    const std::vector<std::string> cell = kept(result.cells[code - 32]);
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      SCOPED_TRACE(cell[row]);
-      const std::vector<std::size_t> source = runs(rows[row]), fitted = runs(cell[row]);
-      ASSERT_EQ(fitted.size(), source.size()) << code;
-      for (std::size_t run = rows[row][0] == '#' ? 0 : 1; run < source.size(); run += 2)
-        EXPECT_GE(fitted[run], std::min<std::size_t>(source[run], 2)) << code;
-    }
+// An accented letter whose mark stands in a column left out, with no ink
+// beside it in its row, is named in a note. Here every column of I and J but
+// the sixth has ink that no other repeats, so the sixth goes.
+TEST(Fit, AMarkInAColumnLeftOutIsSaid) {
+  const std::vector<std::string> wide_i(9, "#.#.#.#.#");
+  std::vector<std::string> wide_j(9, ".#.#...#.");
+  wide_j[8] = ".#.#...##";
+  std::vector<std::string> marked_i = {".....#...", "........."};
+  marked_i.insert(marked_i.end(), wide_i.begin(), wide_i.end());
+  for (const bool in_the_sixth : {true, false}) {
+    SCOPED_TRACE(in_the_sixth);
+    if (!in_the_sixth) marked_i[0] = "...#.....";
+    Font font({{'I', drawn(wide_i)}, {'J', drawn(wide_j)}, {0xCC, drawn(marked_i)}});
+    font.accents[0xCC - 32] = {'I', false};
+    const fontprep::fit::Result result = font.fit();
+    EXPECT_EQ(result.columns, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8}));
+    EXPECT_EQ(result.narrowed_marks, in_the_sixth ? std::vector<int>{0xCC} : std::vector<int>{});
+    EXPECT_EQ(std::ranges::count(fontprep::fit::notes(result),
+                                 "Marks that lose pixels to the columns left out: 0xCC"),
+              in_the_sixth ? 1 : 0);
   }
-  EXPECT_EQ(result.columns, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8}));
-  EXPECT_EQ(result.narrowed_marks, std::vector<int>{0xC0});
-  EXPECT_EQ(std::ranges::count(fontprep::fit::notes(result),
-                               "Marks that lose pixels to the columns left out: 0xC0"),
-            1);
 }
 
 // The first code is fitted as any other: a space drawn wider than the cell
