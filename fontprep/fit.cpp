@@ -679,18 +679,42 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     // Strokes two pixels wide halve to one of the two; others keep every
     // pixel that any of its four inks.
     const int halving_threshold = stroked_in_pairs(drawings, letters) ? 2 : 1;
-    std::optional<std::pair<long, std::array<Drawing, glyphs>>> fewest;  // ink, glyphs
-    for (const int phase : {0, 1}) {
-      std::array<Drawing, glyphs> half;
+    const auto ink_of = [](const Drawing& drawing) {
       long ink = 0;
+      for (const Line& row : drawing.rows) ink += row.count();
+      return ink;
+    };
+    std::array<std::array<Drawing, glyphs>, 2> by_phase;
+    std::array<long, 2> letter_ink{};
+    for (const int phase : {0, 1})
       for (int code = 0; code < glyphs; ++code) {
-        half[code] = halved(drawings[code], phase, halving_threshold);
-        if (letters[code])
-          for (const Line& row : half[code].rows) ink += row.count();
+        by_phase[phase][code] = halved(drawings[code], phase, halving_threshold);
+        if (letters[code]) letter_ink[phase] += ink_of(by_phase[phase][code]);
       }
-      if (!fewest || ink < fewest->first) fewest = {ink, std::move(half)};
+    const int font_phase = letter_ink[1] < letter_ink[0] ? 1 : 0;
+    // A letter that the font's pairs make the same as another letter, as
+    // l is I, is halved in pairs of its own where that parts them, and its
+    // accented letters with it, their bodies the same.
+    std::array<Drawing, glyphs> half = by_phase[font_phase];
+    const auto alike = [&](int code) {
+      for (int other = 0; other < glyphs; ++other)
+        if (other != code && letters[other] && half[other] == half[code] &&
+            drawings[other] != drawings[code])
+          return true;
+      return false;
+    };
+    std::array<bool, glyphs> shifted{};
+    for (int code = 0; code < glyphs; ++code) {
+      if (!letters[code] || accents[code].base || half[code].empty() || !alike(code)) continue;
+      half[code] = by_phase[1 - font_phase][code];
+      shifted[code] = !alike(code);
+      if (!shifted[code]) half[code] = by_phase[font_phase][code];
     }
-    std::optional<Result> result = fit(fewest->second, letters, accents, baseline);
+    for (int code = 0; code < glyphs; ++code)
+      if (const std::optional<int> base = accents[code].base;
+          base && shifted[*base - fnt::first_code])
+        half[code] = by_phase[1 - font_phase][code];
+    std::optional<Result> result = fit(half, letters, accents, baseline);
     if (result) ++result->halved;
     return result;
   }

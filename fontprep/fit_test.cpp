@@ -327,6 +327,26 @@ TEST(Fit, LargeFontsAreHalvedStrokeForStroke) {
   EXPECT_EQ(expected.halved, 0);
 }
 
+// A letter that the pairs of a halved font make another, l and I of
+// Terminus 28x14, whose stems stand a column off the other letters', is
+// halved in pairs of its own, its stem one pixel wide, and l stays l.
+TEST(Fit, ALetterHalvedAlikeAnotherIsHalvedInPairsOfItsOwn) {
+  std::vector<std::string> large_i(18, "......##......"), large_l = large_i;
+  large_i.front() = large_i.back() = large_l.back() = "....######....";
+  large_l.front() = "....####......";
+  std::vector<std::pair<int, Drawing>> large = {{'I', drawn(large_i)}, {'l', drawn(large_l)}};
+  for (const auto& [code, rows] : {std::pair{'E', capital_e}, std::pair{'H', capital_h},
+                                   std::pair{'T', capital_t}, std::pair{'O', capital_o}})
+    large.emplace_back(code, enlarged(rows, 2, 1));
+  const fontprep::fit::Result result = Font(large).fit();
+  EXPECT_EQ(result.halved, 1);
+  EXPECT_NE(result.cells['l' - 32], result.cells['I' - 32]);
+  // One of the two, its stem one pixel wide.
+  EXPECT_EQ(std::ranges::count(kept(result.cells['l' - 32])[4], '#') +
+                std::ranges::count(kept(result.cells['I' - 32])[4], '#'),
+            3);
+}
+
 // Letters of a font wider than the cell, moved in to fill all eight
 // columns, keep their ink within seven, so that text does not run together;
 // letters drawn for eight columns keep them.

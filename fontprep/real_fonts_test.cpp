@@ -1220,11 +1220,23 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
   }
 }
 
+// The first row with ink of a made font's glyph for `code`, of the nine
+// glyphpick keeps.
+int first_inked_row(const std::vector<std::uint8_t>& font, int code) {
+  const fnt::Cell cell = fnt::cell(font, code).value();
+  int row = 2;
+  while (row < 10 && cell[static_cast<std::size_t>(row)] == 0) ++row;
+  return row;
+}
+
 // Fonts taller or wider than the cell are fitted, and read: every letter and
 // digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
-// accented capitals 0xC0 to 0xC5 from A and from each other; the note says
-// why they were fitted and which rows were kept, and no line is longer than
-// 200 characters.
+// accented capitals 0xC0 to 0xC5 from A and from each other; ascenders
+// stand two rows or more above the small letters, however little the rows
+// between lose (with one, b reads as o: Terminus 28x14, halved); the note
+// says why they were fitted and which rows were kept, in 12x13ja which
+// marks lose pixels to the columns left out, and no line is longer than 200
+// characters.
 TEST(RealFonts, FitMakesLargeFontsRead) {
   const std::string truetype = "/usr/share/fonts/truetype/";
   const std::vector<std::pair<std::string, std::string>> fonts = {
@@ -1235,6 +1247,10 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       {misc + "10x20.pcf.gz", "xfonts-base"},
       {truetype + "dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
       {truetype + "liberation/LiberationSerif-Regular.ttf", "fonts-liberation"},
+      {console + "Lat15-Terminus28x14.psf.gz", "console-setup-linux"},
+      {console + "Lat15-TerminusBold28x14.psf.gz", "console-setup-linux"},
+      {console + "Lat15-Terminus20x10.psf.gz", "console-setup-linux"},
+      {misc + "12x13ja.pcf.gz", "xfonts-base"},
   };
   if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
   kit::Scratch dir;
@@ -1244,6 +1260,10 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.err.find("\nFitted, as "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("\nRows kept: "), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("\nMarks that lose pixels to the columns left out: 0xC5 0xE1 "
+                               "0xE5 0xFA\n") != std::string::npos,
+              font.ends_with("12x13ja.pcf.gz"))
+        << outcome.err;
     for (std::size_t start = 0, end; (end = outcome.err.find('\n', start)) != std::string::npos;
          start = end + 1)
       EXPECT_LE(end - start, 200u) << outcome.err.substr(start, end - start);
@@ -1259,44 +1279,8 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       const auto [other, added] = letters.try_emplace(fnt::cell(made, code).value(), code);
       EXPECT_TRUE(added) << "0x" << std::hex << code << " looks like 0x" << other->second;
     }
-  }
-}
-
-// The first row with ink of a made font's glyph for `code`, of the nine
-// glyphpick keeps.
-int first_inked_row(const std::vector<std::uint8_t>& font, int code) {
-  const fnt::Cell cell = fnt::cell(font, code).value();
-  int row = 2;
-  while (row < 10 && cell[static_cast<std::size_t>(row)] == 0) ++row;
-  return row;
-}
-
-// Fitted, the ascenders of large fonts (halved, as Terminus 28x14 is, or
-// not) stand two rows or more above the small letters, however little
-// their rows between lose: with one, b reads as o. In 12x13ja, the columns
-// left out take pixels of the marks of Å á å ú, which the note says.
-TEST(RealFonts, FitKeepsAscendersAndSaysWhatMarksLose) {
-  const std::vector<std::pair<std::string, std::string>> fonts = {
-      {console + "Lat15-Terminus28x14.psf.gz", "console-setup-linux"},
-      {console + "Lat15-TerminusBold28x14.psf.gz", "console-setup-linux"},
-      {console + "Lat15-Terminus20x10.psf.gz", "console-setup-linux"},
-      {console + "Lat15-Fixed18.psf.gz", "console-setup-linux"},
-      {misc + "12x13ja.pcf.gz", "xfonts-base"},
-  };
-  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
-  kit::Scratch dir;
-  for (const auto& [font, package] : fonts) {
-    SCOPED_TRACE(font);
-    const kit::Outcome outcome = fontprep(dir, {font, "made"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
     for (const char ascender : std::string("bdhkl"))
       EXPECT_GE(first_inked_row(made, 'o') - first_inked_row(made, ascender), 2) << ascender;
-    const bool says =
-        outcome.err.find(
-            "\nMarks that lose pixels to the columns left out: 0xC5 0xE1 0xE5 0xFA\n") !=
-        std::string::npos;
-    EXPECT_EQ(says, font.ends_with("12x13ja.pcf.gz")) << outcome.err;
   }
 }
 
