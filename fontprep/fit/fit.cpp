@@ -63,11 +63,13 @@ inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // instead of over every set of lines. A line `forced`, where given, is kept,
 // as the `forced_index`th, where that is given too, and with at least
 // `after_forced` lines kept after it; so is every line from `whole.first`
-// to `whole.second`, where given.
+// to `whole.second`, where given. At least `before.second` lines are kept
+// before line `before.first`.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
                         int count, std::optional<int> forced, std::optional<int> forced_index,
-                        int after_forced = 0, std::optional<std::pair<int, int>> whole = {}) {
+                        int after_forced = 0, std::optional<std::pair<int, int>> whole = {},
+                        std::pair<int, int> before = {0, 0}) {
   const int ends = n + 2;
   // The cost of keeping a and b with every line between them dropped.
   std::vector<Cost> between(static_cast<std::size_t>(ends * ends), impossible);
@@ -130,6 +132,7 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
       if (b == forced && ((forced_index && c != *forced_index + 1) || c > count - after_forced))
         continue;
       for (int a = c == 1 ? 0 : 1; a < b; ++a) {
+        if (a < before.first && before.first <= b && c - 1 < before.second) continue;
         const Cost cost = best[index(c - 1, a)] + at(a, b);
         if (cost < best[index(c, b)]) best[index(c, b)] = cost, previous[index(c, b)] = a;
       }
@@ -523,6 +526,31 @@ Span rows_of(const Drawing& drawing) {
   return {drawing.top, drawing.top + static_cast<int>(drawing.rows.size()) - 1};
 }
 
+// Whether the mark of an accented letter, its ink above its base letter's
+// (or below, for a mark below), loses a pixel to the columns dropped: one in
+// a column not `kept` where the kept columns beside it have no ink in its row.
+bool mark_narrowed(const Drawing& letter, const Drawing& base, bool below,
+                   std::span<const int> kept) {
+  if (letter.empty() || base.empty()) return false;
+  const Span body = rows_of(base);
+  for (std::size_t row = 0; row < letter.rows.size(); ++row) {
+    const int at = letter.top + static_cast<int>(row);
+    if (below ? at <= body.high : at >= body.low) continue;
+    const auto ink = [&](int column) {
+      const int x = column - letter.left;
+      return x >= 0 && x < letter.width && letter.rows[row][static_cast<std::size_t>(x)];
+    };
+    for (int x = 0; x < letter.width; ++x) {
+      const int column = letter.left + x;
+      if (!ink(column) || std::ranges::binary_search(kept, column)) continue;
+      const auto after = std::ranges::upper_bound(kept, column);
+      if ((after == kept.end() || !ink(*after)) && (after == kept.begin() || !ink(*(after - 1))))
+        return true;
+    }
+  }
+  return false;
+}
+
 // The rows the printable ASCII letters and digits span, if any has ink.
 std::optional<Span> ascii_letter_rows(std::span<const Drawing, glyphs> drawings,
                                       std::span<const bool, glyphs> letters) {
@@ -639,18 +667,42 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     // Strokes two pixels wide halve to one of the two; others keep every
     // pixel that any of its four inks.
     const int halving_threshold = stroked_in_pairs(drawings, letters) ? 2 : 1;
-    std::optional<std::pair<long, std::array<Drawing, glyphs>>> fewest;  // ink, glyphs
-    for (const int phase : {0, 1}) {
-      std::array<Drawing, glyphs> half;
+    const auto ink_of = [](const Drawing& drawing) {
       long ink = 0;
+      for (const Line& row : drawing.rows) ink += row.count();
+      return ink;
+    };
+    std::array<std::array<Drawing, glyphs>, 2> by_phase;
+    std::array<long, 2> letter_ink{};
+    for (const int phase : {0, 1})
       for (int code = 0; code < glyphs; ++code) {
-        half[code] = halved(drawings[code], phase, halving_threshold);
-        if (letters[code])
-          for (const Line& row : half[code].rows) ink += row.count();
+        by_phase[phase][code] = halved(drawings[code], phase, halving_threshold);
+        if (letters[code]) letter_ink[phase] += ink_of(by_phase[phase][code]);
       }
-      if (!fewest || ink < fewest->first) fewest = {ink, std::move(half)};
+    const int font_phase = letter_ink[1] < letter_ink[0] ? 1 : 0;
+    // A letter that the font's pairs make the same as another letter, as
+    // l is I, is halved in pairs of its own where that parts them, and its
+    // accented letters with it, their bodies the same.
+    std::array<Drawing, glyphs> half = by_phase[font_phase];
+    const auto alike = [&](int code) {
+      for (int other = 0; other < glyphs; ++other)
+        if (other != code && letters[other] && half[other] == half[code] &&
+            drawings[other] != drawings[code])
+          return true;
+      return false;
+    };
+    std::array<bool, glyphs> shifted{};
+    for (int code = 0; code < glyphs; ++code) {
+      if (!letters[code] || accents[code].base || half[code].empty() || !alike(code)) continue;
+      half[code] = by_phase[1 - font_phase][code];
+      shifted[code] = !alike(code);
+      if (!shifted[code]) half[code] = by_phase[font_phase][code];
     }
-    std::optional<Result> result = fit(fewest->second, letters, accents, baseline);
+    for (int code = 0; code < glyphs; ++code)
+      if (const std::optional<int> base = accents[code].base;
+          base && shifted[*base - fnt::first_code])
+        half[code] = by_phase[1 - font_phase][code];
+    std::optional<Result> result = fit(half, letters, accents, baseline);
     if (result) ++result->halved;
     return result;
   }
@@ -718,6 +770,11 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   std::vector<Narrow> narrowed;
   for (int code = 0; code < glyphs; ++code)
     narrowed.push_back(narrow(drawings[code], wide[code], base.columns));
+  for (int code = 0; code < glyphs; ++code)
+    if (wide[code] && accents[code].base &&
+        mark_narrowed(drawings[code], drawings[*accents[code].base - fnt::first_code],
+                      accents[code].below, base.columns))
+      base.narrowed_marks.push_back(code + fnt::first_code);
 
   // Then rows: the same for every glyph, chosen from the rows the ASCII
   // letters and digits span, the baseline row among them, over at least the
@@ -789,6 +846,13 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
   const std::optional<std::pair<int, int>> small_letters =
       small_letters_whole ? std::optional(std::pair{*x_height - low + 1, baseline_line})
                           : std::nullopt;
+  // Ascenders and capitals keep two rows over the small letters where they
+  // reach that high: one reads as a speck, b as o and l as i.
+  constexpr int rows_over_x_height = 2;
+  const std::pair<int, int> over_small_letters =
+      x_height && *x_height - chosen_from.low >= rows_over_x_height
+          ? std::pair{*x_height - low + 1, rows_over_x_height}
+          : std::pair{0, 0};
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   // The glyphs as the rows `kept` (lines from `low`) make them; signs keep
   // rows of their own only with `signs`, once the shared rows are chosen:
@@ -864,6 +928,9 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         }
     // The base letter of an accented letter whose mark the kept rows lost,
     // or another letter on its base whose mark it shows.
+    // Accented letters whose mark of one pixel is drawn as a stroke of two,
+    // which may touch the letter (below).
+    std::vector<bool> stroked(glyphs, false);
     const auto mark_problem = [&](int code) -> std::optional<int> {
       const Accent& accent = accents[code];
       if (!accent.base || !letters[code]) return std::nullopt;
@@ -872,7 +939,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
           drawings[code] == drawings[base])
         return std::nullopt;
       const Kept letter = kept_of(result.cells[code]), base_kept = kept_of(result.cells[base]);
-      if (mark_lost(letter, base_kept) || (!accent.below && mark_touches(letter, base_kept)))
+      if (mark_lost(letter, base_kept) ||
+          (!accent.below && !stroked[code] && mark_touches(letter, base_kept)))
         return base;
       for (int other = 0; other < glyphs; ++other)
         if (other != code && accents[other].base == accent.base &&
@@ -1018,8 +1086,46 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         redrawn(other, drawn);
       }
     }
-    for (int code = 0; code < glyphs; ++code)
+    // A mark above its letter that the cell shows as one pixel, a row apart
+    // from the letter, where the source draws it as a stroke of single
+    // pixels going aside, an acute or a grave, is drawn as the stroke's
+    // first two rows, in the blank row above it, or else in the one below,
+    // as fonts drawn for small cells draw it: one pixel is hard to see.
+    for (int code = 0; code < glyphs; ++code) {
+      const Accent& accent = accents[code];
+      if (!accent.base || accent.below || !letters[code] || narrowed[code].rows.empty() ||
+          narrowed[*accent.base - fnt::first_code].rows.empty())
+        continue;
+      const Kept letter = kept_of(result.cells[code]);
+      const auto ink = ink_span(letter);
+      if (!ink || ink->first + 1 >= ink->second || std::popcount(letter[ink->first]) != 1 ||
+          letter[ink->first + 1] != 0)
+        continue;
+      const std::vector<std::uint8_t> mark =
+          mark_of(narrowed[code], narrowed[*accent.base - fnt::first_code], false).rows;
+      if (mark.size() < 2 || std::popcount(mark[0]) != 1 ||
+          (mark[1] != mark[0] << 1 && mark[1] != mark[0] >> 1))
+        continue;
+      // Where it takes the blank row, it touches the letter: only a bar,
+      // as the tops of E and O, not the point of A, which it would lengthen.
+      const int body = ink->first + 2;
+      if (ink->first == 0 && letter[body] != 0 && std::popcount(letter[body]) < 3) continue;
+      const int from = first_cell_row + std::max(ink->first - 1, 0);
+      const fnt::Cell before = result.cells[code];
+      result.cells[code][from] = mark[0];
+      result.cells[code][from + 1] = mark[1];
+      if (from + 1 == first_cell_row + ink->first) result.cells[code][from + 2] = 0;
+      redrawn(code, before);
+      stroked[code] = true;
+      if (!mark_problem(code) && !alike(code)) continue;
+      stroked[code] = false;
+      const fnt::Cell drawn = std::exchange(result.cells[code], before);
+      redrawn(code, drawn);
+    }
+    for (int code = 0; code < glyphs; ++code) {
       if (marked[code]) result.marked.push_back(code + fnt::first_code);
+      if (stroked[code]) result.stroked.push_back(code + fnt::first_code);
+    }
     for (int code = 0; code < glyphs; ++code)
       if (chosen[code] != result.rows && !marked[code] &&
           std::ranges::find(result.own_rows, code + fnt::first_code) == result.own_rows.end())
@@ -1041,33 +1147,43 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     attempt.problems = result.alike.size() + result.inkless.size();
     return attempt;
   };
-  std::optional<std::pair<Attempt, std::vector<int>>> best;
-  std::vector<std::vector<int>> tried;
-  for (int pass = 0; pass < passes; ++pass) {
-    const int capitals = letter_weight << pass;
-    for (int code = 0; code < glyphs; ++code) rows[code].weight = weight(code, capitals);
-    pairs.clear();
-    std::optional<std::size_t> fewest;
-    for (int round = 0; round < rounds; ++round) {
-      const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line, baseline_index,
-                                           descender_rows, small_letters);
-      if (std::ranges::find(tried, kept) != tried.end()) break;
-      tried.push_back(kept);
-      const Attempt attempt = make(kept, false);
-      for (const int code : attempt.result.inkless)
-        rows[code - fnt::first_code].weight *= inkless_boost;
-      for (const auto& [first, second] : attempt.result.alike)
-        pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
-      if (!best || attempt.problems < best->first.problems ||
-          (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
-        best = {attempt, kept};
-      // Rounds go on while they make fewer letters alike or glyphs inkless.
-      const bool fewer = !fewest || attempt.problems < *fewest;
-      fewest = std::min(attempt.problems, fewest.value_or(attempt.problems));
-      if (attempt.problems == 0 || !fewer) break;
+  // The rows of the best attempt, at least `over.second` of them before
+  // line `over.first`.
+  const auto best_rows = [&](std::pair<int, int> over) {
+    std::optional<std::pair<Attempt, std::vector<int>>> best;
+    std::vector<std::vector<int>> tried;
+    for (int pass = 0; pass < passes; ++pass) {
+      const int capitals = letter_weight << pass;
+      for (int code = 0; code < glyphs; ++code) rows[code].weight = weight(code, capitals);
+      pairs.clear();
+      std::optional<std::size_t> fewest;
+      for (int round = 0; round < rounds; ++round) {
+        const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line,
+                                             baseline_index, descender_rows, small_letters, over);
+        if (std::ranges::find(tried, kept) != tried.end()) break;
+        tried.push_back(kept);
+        const Attempt attempt = make(kept, false);
+        for (const int code : attempt.result.inkless)
+          rows[code - fnt::first_code].weight *= inkless_boost;
+        for (const auto& [first, second] : attempt.result.alike)
+          pairs.emplace_back(first - fnt::first_code, second - fnt::first_code);
+        if (!best || attempt.problems < best->first.problems ||
+            (attempt.problems == best->first.problems && attempt.cost < best->first.cost))
+          best = {attempt, kept};
+        // Rounds go on while they make fewer letters alike or glyphs inkless.
+        const bool fewer = !fewest || attempt.problems < *fewest;
+        fewest = std::min(attempt.problems, fewest.value_or(attempt.problems));
+        if (attempt.problems == 0 || !fewer) break;
+      }
     }
-  }
-  return make(best->second, true).result;
+    return best->second;
+  };
+  std::vector<int> kept = best_rows({0, 0});
+  // Chosen again where they leave ascenders fewer rows than they need.
+  if (std::ranges::count_if(kept, [&](int line) { return line < over_small_letters.first; }) <
+      over_small_letters.second)
+    kept = best_rows(over_small_letters);
+  return make(kept, true).result;
 }
 
 std::vector<std::string> notes(const Result& result) {
@@ -1095,6 +1211,11 @@ std::vector<std::string> notes(const Result& result) {
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
   if (!result.marked.empty())
     lines.push_back("Marks drawn over a shorter letter: " + few(result.marked));
+  if (!result.stroked.empty())
+    lines.push_back("Marks of one pixel drawn as a stroke of two: " + few(result.stroked));
+  if (!result.narrowed_marks.empty())
+    lines.push_back("Marks that lose pixels to the columns left out: " +
+                    few(result.narrowed_marks));
   if (!result.losing.empty())
     lines.push_back("Letters and digits that still lose pixels: " + few(result.losing));
   std::vector<int> alike;

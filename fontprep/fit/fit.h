@@ -99,8 +99,10 @@ struct Result {
   std::vector<int> moved;     // the codes that keep rows between the shared ones instead
   std::vector<int> own_rows;  // the codes that keep rows of their own
   std::vector<int> marked;    // accented letters drawn as their mark over a shorter body
-  std::vector<int> losing;    // letters and digits losing pixels no kept neighbour repeats
-  std::vector<int> inkless;   // codes whose ink is all gone
+  std::vector<int> stroked;   // accented letters whose mark of one pixel is drawn as two
+  std::vector<int> narrowed_marks;  // accented letters whose mark loses pixels to columns dropped
+  std::vector<int> losing;          // letters and digits losing pixels no kept neighbour repeats
+  std::vector<int> inkless;         // codes whose ink is all gone
   std::vector<std::pair<int, int>> alike;  // letters or digits made the same
   // Accented letters whose mark was lost, each after its base letter, or
   // made another's on the same base, after that one.

@@ -209,6 +209,43 @@ TEST(Fit, AMarkLostIsSaid) {
   }));
 }
 
+// A mark that the fitted cell shows as one pixel, where the source draws a
+// stroke of single pixels going aside (an acute, a grave), is drawn as two
+// rows of that stroke, in the row that parted it from the letter if it must,
+// over a bar: one pixel is hard to see. Other marks keep what they have.
+TEST(Fit, MarksOfOnePixelAreDrawnAsStrokes) {
+  const struct {
+    std::vector<std::string> mark;
+    std::vector<std::string> drawn;  // its first rows fitted
+  } cases[] = {
+      {{"....#...", "...#...."}, {"....#...", "...#...."}},
+      {{"..#.....", "...#....", "....#..."}, {"..#.....", "...#...."}},
+      {{"...#....", "...#...."}, {"...#....", "........"}},
+      {{"...#...."}, {"...#....", "........"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.mark));
+    std::vector<std::string> accented = test.mark;
+    accented.push_back("........");
+    accented.insert(accented.end(), capital_e.begin(), capital_e.end());
+    Font font({{'E', drawn(capital_e)},
+               {'H', drawn(capital_h)},
+               {'T', drawn(capital_t)},
+               {'O', drawn(capital_o)},
+               {0xC9, drawn(accented)}});
+    font.accents[0xC9 - 32] = {'E', false};
+    const fontprep::fit::Result result = font.fit();
+    const std::vector<std::string> cell = kept(result.cells[0xC9 - 32]);
+    EXPECT_EQ(std::vector(cell.begin(), cell.begin() + 2), test.drawn);
+    const bool stroked = test.drawn[1] != "........";
+    EXPECT_EQ(result.stroked, stroked ? std::vector<int>{0xC9} : std::vector<int>{});
+    EXPECT_EQ(std::ranges::count(fontprep::fit::notes(result),
+                                 "Marks of one pixel drawn as a stroke of two: 0xC9"),
+              stroked ? 1 : 0);
+    EXPECT_TRUE(result.unmarked.empty());
+  }
+}
+
 // A font whose letters span a row or two over the nine keeps its small
 // letters whole, as cropping does, with the rows below the baseline that
 // cropping keeps: here none, as a tail cut costs less than a capital's top.
@@ -291,6 +328,26 @@ TEST(Fit, LargeFontsAreHalvedStrokeForStroke) {
   EXPECT_EQ(expected.halved, 0);
 }
 
+// A letter that the pairs of a halved font make another, l and I of
+// Terminus 28x14, whose stems stand a column off the other letters', is
+// halved in pairs of its own, its stem one pixel wide, and l stays l.
+TEST(Fit, ALetterHalvedAlikeAnotherIsHalvedInPairsOfItsOwn) {
+  std::vector<std::string> large_i(18, "......##......"), large_l = large_i;
+  large_i.front() = large_i.back() = large_l.back() = "....######....";
+  large_l.front() = "....####......";
+  std::vector<std::pair<int, Drawing>> large = {{'I', drawn(large_i)}, {'l', drawn(large_l)}};
+  for (const auto& [code, rows] : {std::pair{'E', capital_e}, std::pair{'H', capital_h},
+                                   std::pair{'T', capital_t}, std::pair{'O', capital_o}})
+    large.emplace_back(code, enlarged(rows, 2, 1));
+  const fontprep::fit::Result result = Font(large).fit();
+  EXPECT_EQ(result.halved, 1);
+  EXPECT_NE(result.cells['l' - 32], result.cells['I' - 32]);
+  // One of the two, its stem one pixel wide.
+  EXPECT_EQ(std::ranges::count(kept(result.cells['l' - 32])[4], '#') +
+                std::ranges::count(kept(result.cells['I' - 32])[4], '#'),
+            3);
+}
+
 // Letters of a font wider than the cell, moved in to fill all eight
 // columns, keep their ink within seven, so that text does not run together;
 // letters drawn for eight columns keep them.
@@ -317,6 +374,38 @@ TEST(Fit, LettersStayApart) {
     EXPECT_EQ(std::ranges::count(h[0], '#'), 2);
     EXPECT_EQ(h[1], moved_left ? "#######." : "########");
   }
+}
+
+// Ascenders keep two rows over the small letters, though the rows between
+// their top and the small letters' repeat the stem and lose nothing: with
+// one, b reads as o and l as i. Here the small letters' bars and g's tail
+// would take every row but one above them.
+TEST(Fit, AscendersKeepTwoRowsOverTheSmallLetters) {
+  const std::vector<std::string> small_e = {".####.", "#....#", "######",
+                                            "#.....", "#....#", ".####."};
+  const std::vector<std::string> small_s = {".####.", "#....#", ".##...",
+                                            "...##.", "#....#", ".####."};
+  const std::vector<std::string> small_o = {".####.", "#....#", "#....#",
+                                            "#....#", "#....#", ".####."};
+  std::vector<std::string> small_l(10, "..#..."), small_b(4, "#.....");
+  small_b.insert(small_b.end(), {"#####.", "#....#", "#....#", "#....#", "#....#", "#####."});
+  const std::vector<std::string> small_g = {".#####", "#....#", "#....#", "#....#", "#....#",
+                                            ".#####", ".....#", "#....#", ".####."};
+  const Font font({{'H', drawn(capital_h)},
+                   {'e', drawn(small_e)},
+                   {'s', drawn(small_s)},
+                   {'o', drawn(small_o)},
+                   {'l', drawn(small_l)},
+                   {'b', drawn(small_b)},
+                   {'g', drawn(small_g, 3)}});
+  const fontprep::fit::Result result = font.fit();
+  const auto top = [&](int code) {
+    const std::vector<std::string> rows = kept(result.cells[code - 32]);
+    return std::ranges::find_if(rows, [](const std::string& row) { return row != "........"; }) -
+           rows.begin();
+  };
+  EXPECT_GE(top('o') - top('l'), 2);
+  EXPECT_GE(top('o') - top('b'), 2);
 }
 
 // Ink far above or below the baseline is refused at once, as ink spread
@@ -425,6 +514,29 @@ TEST(Fit, ColumnsSignsAndTheBaseline) {
   EXPECT_EQ(lower_e[0], "#######.");
   EXPECT_EQ(lower_e[6], "#######.");
   EXPECT_EQ(lower_e[7] + lower_e[8], "................");
+}
+
+// An accented letter whose mark stands in a column left out, with no ink
+// beside it in its row, is named in a note. Here every column of I and J but
+// the sixth has ink that no other repeats, so the sixth goes.
+TEST(Fit, AMarkInAColumnLeftOutIsSaid) {
+  const std::vector<std::string> wide_i(9, "#.#.#.#.#");
+  std::vector<std::string> wide_j(9, ".#.#...#.");
+  wide_j[8] = ".#.#...##";
+  std::vector<std::string> marked_i = {".....#...", "........."};
+  marked_i.insert(marked_i.end(), wide_i.begin(), wide_i.end());
+  for (const bool in_the_sixth : {true, false}) {
+    SCOPED_TRACE(in_the_sixth);
+    if (!in_the_sixth) marked_i[0] = "...#.....";
+    Font font({{'I', drawn(wide_i)}, {'J', drawn(wide_j)}, {0xCC, drawn(marked_i)}});
+    font.accents[0xCC - 32] = {'I', false};
+    const fontprep::fit::Result result = font.fit();
+    EXPECT_EQ(result.columns, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8}));
+    EXPECT_EQ(result.narrowed_marks, in_the_sixth ? std::vector<int>{0xCC} : std::vector<int>{});
+    EXPECT_EQ(std::ranges::count(fontprep::fit::notes(result),
+                                 "Marks that lose pixels to the columns left out: 0xCC"),
+              in_the_sixth ? 1 : 0);
+  }
 }
 
 // The first code is fitted as any other: a space drawn wider than the cell

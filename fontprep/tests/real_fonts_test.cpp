@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -1220,14 +1221,25 @@ TEST(RealFonts, FntFontsOfFontForgeLeaveItsWidth0GlyphsBlank) {
   }
 }
 
+// The first row with ink of a made font's glyph for `code`, of the nine
+// glyphpick keeps.
+int first_inked_row(const std::vector<std::uint8_t>& font, int code) {
+  const fnt::Cell cell = fnt::cell(font, code).value();
+  int row = 2;
+  while (row < 10 && cell[static_cast<std::size_t>(row)] == 0) ++row;
+  return row;
+}
+
 // Fonts taller or wider than the cell are fitted, and read: every letter and
 // digit stays apart from the others, A to Z, a to z, 0 to 9, and so do the
 // accented capitals 0xC0 to 0xC5 from A and from each other, where the font
-// has them; every sign from ! to ~ keeps ink; the note says why they were
-// fitted and which rows were kept, and no line is longer than 200
-// characters. X11 fonts of the two-byte sets of East Asia give the Latin
-// letters, digits and signs of their full-width forms, and have no accented
-// letters.
+// has them; every sign from ! to ~ keeps ink; ascenders stand two rows or
+// more above the small letters, however little the rows between lose (with
+// one, b reads as o: Terminus 28x14, halved); the note says why they were
+// fitted and which rows were kept, in 12x13ja which marks lose pixels to the
+// columns left out, and no line is longer than 200 characters. X11 fonts of
+// the two-byte sets of East Asia give the Latin letters, digits and signs of
+// their full-width forms, and have no accented letters.
 TEST(RealFonts, FitMakesLargeFontsRead) {
   const std::string truetype = "/usr/share/fonts/truetype/";
   // A font, its package, and whether it has the accented capitals.
@@ -1247,6 +1259,10 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       {misc + "jiskan16.pcf.gz", "xfonts-base", false},
       {misc + "k14.pcf.gz", "xfonts-base", false},
       {misc + "hanglg16.pcf.gz", "xfonts-base", false},
+      {console + "Lat15-Terminus28x14.psf.gz", "console-setup-linux"},
+      {console + "Lat15-TerminusBold28x14.psf.gz", "console-setup-linux"},
+      {console + "Lat15-Terminus20x10.psf.gz", "console-setup-linux"},
+      {misc + "12x13ja.pcf.gz", "xfonts-base"},
   };
   std::vector<std::pair<std::string, std::string>> packages;
   for (const Large& large : fonts) packages.emplace_back(large.font, large.package);
@@ -1258,6 +1274,10 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.err.find("\nFitted, as "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("\nRows kept: "), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("\nMarks that lose pixels to the columns left out: 0xC5 0xE1 "
+                               "0xE5 0xFA\n") != std::string::npos,
+              font.ends_with("12x13ja.pcf.gz"))
+        << outcome.err;
     for (std::size_t start = 0, end; (end = outcome.err.find('\n', start)) != std::string::npos;
          start = end + 1)
       EXPECT_LE(end - start, 200u) << outcome.err.substr(start, end - start);
@@ -1277,6 +1297,33 @@ TEST(RealFonts, FitMakesLargeFontsRead) {
       const int code = static_cast<unsigned char>(c);
       const auto [other, added] = letters.try_emplace(fnt::cell(made, code).value(), code);
       EXPECT_TRUE(added) << "0x" << std::hex << code << " looks like 0x" << other->second;
+    }
+    for (const char ascender : std::string("bdhkl"))
+      EXPECT_GE(first_inked_row(made, 'o') - first_inked_row(made, ascender), 2) << ascender;
+  }
+}
+
+// Fitted, É and È of Terminus 16 and 9x15, whose marks the rows kept leave
+// one pixel each, have them drawn as strokes of two: a pixel over one beside
+// it, going right for the grave, left for the acute.
+TEST(RealFonts, FitDrawsAcutesAndGravesAsStrokes) {
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {console + "Lat15-Terminus16.psf.gz", "console-setup-linux"},
+      {misc + "9x15-ISO8859-1.pcf.gz", "xfonts-base"},
+  };
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    ASSERT_EQ(fontprep(dir, {font, "made"}).status, 0);
+    const std::vector<std::uint8_t> made = bytes_of_file((dir / "made.fnt").string());
+    for (const auto& [code, step] : {std::pair{0xC8, 1}, std::pair{0xC9, -1}}) {
+      const int top = first_inked_row(made, code);
+      const fnt::Cell cell = fnt::cell(made, code).value();
+      const std::uint8_t first = cell[static_cast<std::size_t>(top)];
+      const std::uint8_t second = cell[static_cast<std::size_t>(top + 1)];
+      EXPECT_EQ(std::popcount(first), 1) << code;
+      EXPECT_EQ(second, step > 0 ? first >> 1 : first << 1) << code;
     }
   }
 }
