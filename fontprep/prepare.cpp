@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 #include "bytes.h"
 #include "codepage.h"
@@ -15,6 +16,7 @@
 #include "fnt.h"
 #include "gzip.h"
 #include "marks.h"
+#include "shapes_lost.h"
 #include "utf8.h"
 #include "writing.h"
 
@@ -323,7 +325,8 @@ Letters letters_of(const letters::CodepageTable& wanted) {
 // Chooses the rows and columns of the glyphs to keep. Throws Failure where
 // they span too many.
 fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
-                       const Letters& letters, const Options& options, const std::string& name) {
+                       const Letters& letters, const Options& options, const std::string& name,
+                       std::array<fit::Drawing, codes>* drawn = nullptr) {
   std::array<fit::Drawing, codes> drawings;
   const unsigned fallbacks = font.fallbacks();
   for (int code = first_code; code <= last_code; ++code) {
@@ -332,7 +335,9 @@ fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
     if (glyph) drawings[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
   }
   // Glyphs drawn before the font changed its way of drawing are drawn again.
-  if (font.fallbacks() != fallbacks) return fit_glyphs(font, mapped, shift, letters, options, name);
+  if (font.fallbacks() != fallbacks)
+    return fit_glyphs(font, mapped, shift, letters, options, name, drawn);
+  if (drawn) *drawn = drawings;
   std::optional<fit::Result> result =
       fit::fit(drawings, letters.letters, letters.accents, options.baseline);
   if (!result)
@@ -372,20 +377,26 @@ constexpr std::array<int, 4> reading_sizes = {10, 9, 11, 12};
 
 // For a font to be fitted, of the reading sizes larger than the largest
 // that loses nothing, the first at which fitting makes the fewest letters
-// alike and leaves the fewest glyphs without ink, and of those the fewest
-// marks lost or alike; that largest size where it is a reading size itself.
+// alike and leaves the fewest glyphs without ink, and of those loses the
+// fewest rows of the letters' bodies (a size too large for nine rows cuts
+// the tops of capitals and the bars of e and s, and reads far worse than
+// the next smaller), and then the fewest marks lost or alike; that largest
+// size where it is a reading size itself.
 int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
                 const std::string& name, const Options& options) {
   const int lossless = fitting_size(font, mapped, options).value_or(0);
-  // Letters alike and glyphs inkless, then marks lost or alike.
-  using Problems = std::pair<std::size_t, std::size_t>;
+  // Letters alike and glyphs inkless, rows of letters lost, then marks
+  // lost or alike.
+  using Problems = std::tuple<std::size_t, int, std::size_t>;
   std::optional<std::pair<Problems, int>> best;  // problems, size
   std::optional<TooLargeAtSize> too_large;       // at the first size tried
   const auto try_size = [&](int size) {
     font.draw_at(size);
     try {
-      const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
-      const Problems problems{result.alike.size() + result.inkless.size(), result.unmarked.size()};
+      std::array<fit::Drawing, codes> drawings;
+      const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name, &drawings);
+      const Problems problems{result.alike.size() + result.inkless.size(),
+                              rows_lost(drawings, letters.letters, result), result.unmarked.size()};
       if (!best || problems < best->first) best = {problems, size};
     } catch (const TooLargeAtSize& failure) {
       if (!too_large) too_large = failure;
