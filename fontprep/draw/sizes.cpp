@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "fit_font.h"
 #include "place.h"
+#include "shapes_lost.h"
 
 namespace fontprep {
 
@@ -35,20 +37,26 @@ constexpr std::array<int, 4> reading_sizes = {10, 9, 11, 12};
 
 // For a font to be fitted, of the reading sizes larger than the largest
 // that loses nothing, the first at which fitting makes the fewest letters
-// alike and leaves the fewest glyphs without ink, and of those the fewest
-// marks lost or alike; that largest size where it is a reading size itself.
+// alike and leaves the fewest glyphs without ink, and of those loses the
+// fewest rows of the letters' bodies (a size too large for nine rows cuts
+// the tops of capitals and the bars of e and s, and reads far worse than
+// the next smaller), and then the fewest marks lost or alike; that largest
+// size where it is a reading size itself.
 int size_to_fit(SourceFont& font, const Mapping& mapped, const Letters& letters,
                 const std::string& name, const Options& options) {
   const int lossless = fitting_size(font, mapped, options).value_or(0);
-  // Letters alike and glyphs inkless, then marks lost or alike.
-  using Problems = std::pair<std::size_t, std::size_t>;
+  // Letters alike and glyphs inkless, rows of letters lost, then marks
+  // lost or alike.
+  using Problems = std::tuple<std::size_t, int, std::size_t>;
   std::optional<std::pair<Problems, int>> best;  // problems, size
   std::optional<TooLargeAtSize> too_large;       // at the first size tried
   const auto try_size = [&](int size) {
     font.draw_at(size);
     try {
-      const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name);
-      const Problems problems{result.alike.size() + result.inkless.size(), result.unmarked.size()};
+      std::array<fit::Drawing, codes> drawings;
+      const fit::Result result = fit_glyphs(font, mapped, 0, letters, options, name, &drawings);
+      const Problems problems{result.alike.size() + result.inkless.size(),
+                              rows_lost(drawings, letters.letters, result), result.unmarked.size()};
       if (!best || problems < best->first) best = {problems, size};
     } catch (const TooLargeAtSize& failure) {
       if (!too_large) too_large = failure;

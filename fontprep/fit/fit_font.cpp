@@ -38,16 +38,18 @@ fit::Drawing drawing_of(const Glyph& glyph, int top, const std::string& name) {
 }  // namespace
 
 fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
-                       const Letters& letters, const Options& options, const std::string& name) {
+                       const Letters& letters, const Options& options, const std::string& name,
+                       std::array<fit::Drawing, codes>* drawn) {
   const std::array<fit::Drawing, codes> drawings = font.drawn_alike([&] {
-    std::array<fit::Drawing, codes> drawn;
+    std::array<fit::Drawing, codes> each;
     for (int code = first_code; code <= last_code; ++code) {
       std::optional<Glyph> glyph;
       if (const auto source_code = mapped[code - first_code]) glyph = font.glyph(*source_code);
-      if (glyph) drawn[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
+      if (glyph) each[code - first_code] = drawing_of(*glyph, glyph->top + shift, name);
     }
-    return drawn;
+    return each;
   });
+  if (drawn) *drawn = drawings;
   std::optional<fit::Result> result =
       fit::fit(drawings, letters.letters, letters.accents, options.baseline);
   if (!result)

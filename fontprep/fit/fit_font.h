@@ -14,10 +14,12 @@
 
 namespace fontprep {
 
-// Chooses the rows and columns of the glyphs to keep. Throws Failure where
-// they span too many.
+// Chooses the rows and columns of the glyphs to keep, and gives the glyphs
+// as drawn for it in `drawn` where that is given. Throws Failure where they
+// span too many.
 fit::Result fit_glyphs(const SourceFont& font, const Mapping& mapped, int shift,
-                       const Letters& letters, const Options& options, const std::string& name);
+                       const Letters& letters, const Options& options, const std::string& name,
+                       std::array<fit::Drawing, codes>* drawn = nullptr);
 
 // Fits the glyphs of `placed`, which lose pixels outside the kept rows or
 // columns of `raster` with the baseline on row `baseline`: `raster` and

@@ -914,7 +914,8 @@ TEST(RealFonts, GlyphsTooLargeForASizeAreTriedSmaller) {
 // An outline font is drawn at the first of the sizes it reads best at,
 // 10, 9, 11 and 12 pixels, larger than the largest that loses nothing, that
 // makes the fewest letters alike and leaves the fewest glyphs without ink,
-// and of those makes the fewest alike by their marks:
+// and of those makes the fewest alike by their marks, where the sizes lose
+// the same rows of their letters' bodies (none, here):
 // here Liberation Mono of 1.5 times the units to its em, for which that is
 // not the first. On row 10 every size loses pixels; on the row fontprep
 // chooses, 10 pixels lose none.
@@ -985,6 +986,36 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
       EXPECT_EQ(run(options, "chosen"), best);
       EXPECT_EQ(dir.read("chosen.fnt"), best_font);
     }
+  }
+}
+
+// A size at which nine rows cut rows of the letters' bodies (the tops of
+// F and P, the bars of e and s) is passed over for one that keeps them,
+// though it keeps more marks: at 12 pixels Liberation Sans Narrow Bold read
+// 69 by OCR, at 11 95. A size that keeps as many rows as a smaller one is
+// still chosen by its marks.
+TEST(RealFonts, FitDrawsAtASizeThatKeepsTheLettersWhole) {
+  const std::string liberation = "/usr/share/fonts/truetype/liberation/";
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  struct Case {
+    std::string font, package;
+    int size;
+  };
+  const std::vector<Case> cases = {
+      {liberation + "LiberationSansNarrow-Bold.ttf", "fonts-liberation", 11},
+      {liberation + "LiberationSansNarrow-BoldItalic.ttf", "fonts-liberation", 11},
+      {dejavu + "DejaVuSerif-Italic.ttf", "fonts-dejavu-extra", 11},
+      {liberation + "LiberationSerif-Regular.ttf", "fonts-liberation", 11},
+  };
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (const Case& test : cases) fonts.emplace_back(test.font, test.package);
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.font);
+    const kit::Outcome made = fontprep(dir, {test.font, "made"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(chosen_size(made.err), test.size) << made.err;
   }
 }
 
