@@ -114,26 +114,35 @@ std::optional<int> read_alike(const fnt::Cells& cells, std::span<const Accent, g
 std::vector<int> standardised(std::span<const Drawing, glyphs> drawings,
                               std::span<const Accent, glyphs> accents, const fnt::Cells& cells,
                               const MarkProblem& problem, const std::function<bool(int)>& draw) {
-  std::vector<bool> tried(glyphs, false);
+  std::vector<bool> done(glyphs, false);
   std::vector<int> drawn;
   for (bool again = true; std::exchange(again, false);) {
     // All found before any is drawn: Â, Ã and Ä alike each take their own.
+    // One that cannot be drawn yet is tried again once others are.
     std::vector<int> found;
     for (int code = 0; code < glyphs; ++code) {
-      if (tried[code]) continue;
+      if (done[code]) continue;
       std::optional<int> other = problem(code);
-      if (!other) other = drawn_alike(drawings, accents, code);
       if (!other) other = read_alike(cells, accents, code);
-      if (!other) continue;
-      found.push_back(code);
-      if (*other != *accents[code].base - fnt::first_code) found.push_back(*other);
+      if (other) {
+        found.push_back(code);
+        if (*other != *accents[code].base - fnt::first_code) found.push_back(*other);
+      } else if (drawn_alike(drawings, accents, code)) {
+        // The source's marks on this base are too small for the size drawn
+        // to be told apart: all of them take standard marks, so that none
+        // keeps one that reads as another's, î's two pixels as an acute.
+        for (int other = 0; other < glyphs; ++other)
+          if (accents[other].base == accents[code].base &&
+              accents[other].below == accents[code].below && !drawings[other].empty())
+            found.push_back(other);
+      }
     }
-    for (const int code : found) {
-      if (tried[code]) continue;
-      tried[code] = true;
-      again = true;
-      if (letters::standard_mark(accents[code].mark) && draw(code)) drawn.push_back(code);
-    }
+    for (const int code : found)
+      if (!done[code] && letters::standard_mark(accents[code].mark) && draw(code)) {
+        done[code] = true;
+        drawn.push_back(code);
+        again = true;
+      }
   }
   std::ranges::sort(drawn);
   return drawn;
