@@ -1050,9 +1050,10 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       if (!body) return false;
       const fnt::Cell before = result.cells[code];
       for (const std::vector<std::uint8_t>& rows : mark_placings(shape, *body, accent.below)) {
-        const fnt::Cell cell = *drawn(rows);
-        if (!parted(cell, static_cast<int>(shape.rows.size()), accent.below, others)) continue;
-        result.cells[code] = cell;
+        const std::optional<fnt::Cell> cell = drawn(rows);
+        if (!cell || !parted(*cell, static_cast<int>(shape.rows.size()), accent.below, others))
+          continue;
+        result.cells[code] = *cell;
         redrawn(code, before);
         // Neither lost nor joined to the body; one alike another on its
         // base has that one drawn anew too.
