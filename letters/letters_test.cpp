@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +163,31 @@ TEST(Marks, DecomposesLettersAsUnicodeDoes) {
     EXPECT_EQ(found->mark, *test.mark);
     EXPECT_EQ(found->below(), test.below);
   }
+}
+
+// Each mark of the letters decomposed has a standard drawing of one or two
+// rows, its ink within its width, but the horn, drawn beside its letter;
+// no two marks on the same side are drawn alike, so that letters given
+// standard marks on one base stay apart.
+TEST(Marks, StandardDrawingsTellEveryMarkApart) {
+  const std::uint32_t marks[] = {0x300, 0x301, 0x302, 0x303, 0x304, 0x306, 0x307,
+                                 0x308, 0x30A, 0x30B, 0x30C, 0x326, 0x327, 0x328};
+  std::map<std::pair<bool, std::vector<std::uint8_t>>, std::uint32_t> drawn;
+  for (const std::uint32_t mark : marks) {
+    SCOPED_TRACE(mark);
+    const std::optional<letters::StandardMark> standard = letters::standard_mark(mark);
+    ASSERT_TRUE(standard);
+    EXPECT_TRUE(standard->rows.size() == 1 || standard->rows.size() == 2);
+    EXPECT_TRUE(standard->width >= 1 && standard->width <= 5);
+    for (const std::uint8_t row : standard->rows) EXPECT_EQ(row & (0xFF >> standard->width), 0);
+    const bool below = letters::Decomposition{'a', mark}.below();
+    const auto [other, added] = drawn.try_emplace({below, standard->rows}, mark);
+    EXPECT_TRUE(added) << "drawn as " << other->second;
+  }
+  EXPECT_EQ(letters::standard_mark(0x301)->rows, (std::vector<std::uint8_t>{0x40, 0x80}));
+  EXPECT_EQ(letters::standard_mark(0x302)->rows, (std::vector<std::uint8_t>{0x40, 0xA0}));
+  EXPECT_FALSE(letters::standard_mark(0x31B));
+  EXPECT_FALSE(letters::standard_mark('a'));
 }
 
 }  // namespace

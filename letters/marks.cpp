@@ -40,6 +40,29 @@ constexpr std::array<Marked, 15> marked = {{
     {0x0328, u"ĄAąaĘEęeĮIįiŲUųu"},                                  // ogonek
 }};
 
+// The standard drawings of the marks, "#" for ink: the marks above drawn
+// over their letter, those below under it.
+struct Standard {
+  std::uint32_t mark;
+  std::array<std::string_view, 2> rows;  // a mark of one row leaves the second empty
+};
+constexpr std::array<Standard, 14> standard_marks = {{
+    {0x0300, {"#.", ".#"}},      // grave
+    {0x0301, {".#", "#."}},      // acute
+    {0x0302, {".#.", "#.#"}},    // circumflex
+    {0x0303, {".#.#", "#.#."}},  // tilde
+    {0x0304, {"###", ""}},       // macron
+    {0x0306, {"#..#", ".##."}},  // breve
+    {0x0307, {"#", ""}},         // dot above
+    {0x0308, {"#.#", ""}},       // diaeresis
+    {0x030A, {"##", "##"}},      // ring
+    {0x030B, {"#.#", "#.#"}},    // double acute
+    {0x030C, {"#.#", ".#."}},    // caron
+    {0x0326, {".#", "#."}},      // comma below
+    {0x0327, {".#", "##"}},      // cedilla
+    {0x0328, {"..#.", "...#"}},  // ogonek, under the right of its letter
+}};
+
 // The rows of a cell glyphpick keeps, top first.
 constexpr std::size_t first_kept = fnt::first_kept_row;
 constexpr std::size_t kept_count = fnt::kept_row_count;
@@ -116,6 +139,21 @@ std::optional<Decomposition> decomposition(std::uint32_t letter) {
     for (std::size_t at = 0; at + 1 < pairs.size(); at += 2)
       if (pairs[at] == letter) return Decomposition{pairs[at + 1], mark};
   return std::nullopt;
+}
+
+std::optional<StandardMark> standard_mark(std::uint32_t mark) {
+  const auto found = std::ranges::find(standard_marks, mark, &Standard::mark);
+  if (found == standard_marks.end()) return std::nullopt;
+  StandardMark drawn{{}, 0};
+  for (const std::string_view row : found->rows) {
+    if (row.empty()) continue;
+    std::uint8_t bits = 0;
+    for (std::size_t x = 0; x < row.size(); ++x)
+      if (row[x] == '#') bits |= static_cast<std::uint8_t>(0x80 >> x);
+    drawn.rows.push_back(bits);
+    drawn.width = std::max(drawn.width, static_cast<int>(row.size()));
+  }
+  return drawn;
 }
 
 MarkJudgement judge_marks(const CodepageTable& page, const fnt::Cells& cells) {

@@ -28,6 +28,18 @@ struct Decomposition {
 // with one mark that one-byte code pages hold; nullopt for any other.
 std::optional<Decomposition> decomposition(std::uint32_t letter);
 
+// A combining mark as fonts drawn for small cells draw it, in one or two
+// rows of a few pixels that no other mark on its side shares: an acute or a
+// grave a two-pixel diagonal, a circumflex or a caron a three-pixel
+// chevron. Bit 7 of a row is its leftmost column; rows top first.
+struct StandardMark {
+  std::vector<std::uint8_t> rows;
+  int width;  // the columns from bit 7 the drawing spans
+};
+// The standard drawing of combining mark `mark` (U+0300 to U+0328);
+// nullopt for a mark without one, as a horn, drawn beside its letter.
+std::optional<StandardMark> standard_mark(std::uint32_t mark);
+
 struct MarkJudgement {
   // Accented letters whose kept rows are their base letter's (of the same
   // code page) with rows left out: Ä drawn as A, or as A lowered a row

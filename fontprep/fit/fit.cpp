@@ -11,6 +11,8 @@
 
 #include "bytes.h"
 #include "few_codes.h"
+#include "marks.h"
+#include "standard_marks.h"
 
 namespace fontprep::fit {
 namespace {
@@ -1086,6 +1088,39 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         redrawn(other, drawn);
       }
     }
+    // Marks still lost or alike take their standard drawings over the body.
+    std::vector<bool> standard(glyphs, false);
+    const auto draw_standard = [&](int code) {
+      const Accent& accent = accents[code];
+      const int base = *accent.base - fnt::first_code;
+      const letters::StandardMark shape = *letters::standard_mark(accent.mark);
+      std::vector<fnt::Cell> others;
+      for (int other = 0; other < glyphs; ++other)
+        if (other != code && same_base(code, other)) others.push_back(result.cells[other]);
+      Mark mark = mark_of(narrowed[base], narrowed[base], accent.below);  // the base's body
+      mark.apart = true;
+      const auto drawn = [&](std::span<const std::uint8_t> rows) {
+        return marked_cell(mark, rows, result.cells[base], chosen[base], accent.below);
+      };
+      const std::optional<fnt::Cell> body = drawn(std::vector<std::uint8_t>(shape.rows.size()));
+      if (!body) return false;
+      const fnt::Cell before = result.cells[code];
+      for (const std::vector<std::uint8_t>& rows : mark_placings(shape, *body, accent.below)) {
+        const std::optional<fnt::Cell> cell = drawn(rows);
+        if (!cell || !parted(*cell, static_cast<int>(shape.rows.size()), accent.below, others))
+          continue;
+        result.cells[code] = *cell;
+        redrawn(code, before);
+        // Neither lost nor joined to the body; one alike another on its
+        // base has that one drawn anew too.
+        if (!alike(code) && mark_problem(code) != base) return true;
+        redrawn(code, std::exchange(result.cells[code], before));
+      }
+      return false;
+    };
+    for (const int code :
+         standardised(drawings, accents, result.cells, mark_problem, draw_standard))
+      marked[code] = standard[code] = true;
     // A mark above its letter that the cell shows as one pixel, a row apart
     // from the letter, where the source draws it as a stroke of single
     // pixels going aside, an acute or a grave, is drawn as the stroke's
@@ -1093,8 +1128,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     // as fonts drawn for small cells draw it: one pixel is hard to see.
     for (int code = 0; code < glyphs; ++code) {
       const Accent& accent = accents[code];
-      if (!accent.base || accent.below || !letters[code] || narrowed[code].rows.empty() ||
-          narrowed[*accent.base - fnt::first_code].rows.empty())
+      if (standard[code] || !accent.base || accent.below || !letters[code] ||
+          narrowed[code].rows.empty() || narrowed[*accent.base - fnt::first_code].rows.empty())
         continue;
       const Kept letter = kept_of(result.cells[code]);
       const auto ink = ink_span(letter);
@@ -1123,7 +1158,8 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       redrawn(code, drawn);
     }
     for (int code = 0; code < glyphs; ++code) {
-      if (marked[code]) result.marked.push_back(code + fnt::first_code);
+      if (marked[code])
+        (standard[code] ? result.standard : result.marked).push_back(code + fnt::first_code);
       if (stroked[code]) result.stroked.push_back(code + fnt::first_code);
     }
     for (int code = 0; code < glyphs; ++code)
@@ -1211,6 +1247,8 @@ std::vector<std::string> notes(const Result& result) {
   if (!result.own_rows.empty()) lines.push_back("Rows of their own: " + few(result.own_rows));
   if (!result.marked.empty())
     lines.push_back("Marks drawn over a shorter letter: " + few(result.marked));
+  if (!result.standard.empty())
+    lines.push_back("Standard marks drawn over a shorter letter: " + few(result.standard));
   if (!result.stroked.empty())
     lines.push_back("Marks of one pixel drawn as a stroke of two: " + few(result.stroked));
   if (!result.narrowed_marks.empty())

@@ -81,10 +81,12 @@ struct Drawing {
 };
 
 // Where a letter is another letter of the font with a mark: the code of
-// that letter, none where it is not, and whether the mark goes below it.
+// that letter, none where it is not, whether the mark goes below it, and
+// the combining mark (U+0301 for an acute), 0 where not known.
 struct Accent {
   std::optional<int> base;
   bool below = false;
+  std::uint32_t mark = 0;
 };
 
 struct Result {
@@ -99,6 +101,7 @@ struct Result {
   std::vector<int> moved;     // the codes that keep rows between the shared ones instead
   std::vector<int> own_rows;  // the codes that keep rows of their own
   std::vector<int> marked;    // accented letters drawn as their mark over a shorter body
+  std::vector<int> standard;  // and those drawn so with their mark's standard drawing
   std::vector<int> stroked;   // accented letters whose mark of one pixel is drawn as two
   std::vector<int> narrowed_marks;  // accented letters whose mark loses pixels to columns dropped
   std::vector<int> losing;          // letters and digits losing pixels no kept neighbour repeats

@@ -1,6 +1,5 @@
 // Tests of choosing the rows and columns of glyphs larger than the cell.
 #include "fit.h"
-#include "few_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "few_codes.h"
 
 namespace {
 
@@ -188,6 +189,63 @@ TEST(Fit, AccentedCapitalsKeepTheirMarks) {
   }
   EXPECT_TRUE(result.alike.empty());
   EXPECT_TRUE(result.unmarked.empty());
+}
+
+// Accented letters whose source marks are alike at the size drawn, as an
+// outline font drawn small draws È and É with one pixel and Ê and Ë with
+// the same two, take standard marks over the shortened body, each its own
+// and centred over it: Ë's dots a row higher, not to be Ê's lower row.
+// Marks already each its own keep the source's drawing, a row of it.
+TEST(Fit, MarksTheSourceDrawsAlikeTakeStandardOnes) {
+  struct Letter {
+    int code;
+    std::uint32_t mark;
+    std::vector<std::string> source_mark, drawn_mark;
+  };
+  const struct {
+    const char* what;
+    std::vector<Letter> letters;
+    std::vector<int> standard;
+  } cases[] = {
+      {"alike",
+       {{0xC8, 0x0300, {"...#...."}, {"..#.....", "...#...."}},
+        {0xC9, 0x0301, {"...#...."}, {"...#....", "..#....."}},
+        {0xCA, 0x0302, {"..##...."}, {"...#....", "..#.#..."}},
+        {0xCB, 0x0308, {"..##...."}, {"..#.#...", "........"}}},
+       {0xC8, 0xC9, 0xCA, 0xCB}},
+      {"each its own",
+       {{0xC8, 0x0300, {"..#.....", "...#...."}, {"..#.....", "........"}},
+        {0xC9, 0x0301, {"....#...", "...#...."}, {"....#...", "........"}},
+        {0xCB, 0x0308, {"..#.#...", "........"}, {"..#.#...", "........"}}},
+       {}},
+  };
+  for (const auto& [what, letters, standard] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<std::pair<int, Drawing>> given = {
+        {'E', drawn(capital_e)}, {'H', drawn(capital_h)}, {'T', drawn(capital_t)}};
+    for (const Letter& letter : letters) {
+      std::vector<std::string> rows = letter.source_mark;
+      rows.push_back("........");
+      rows.insert(rows.end(), capital_e.begin(), capital_e.end());
+      given.emplace_back(letter.code, drawn(rows));
+    }
+    Font font(given);
+    for (const Letter& letter : letters) font.accents[letter.code - 32] = {'E', false, letter.mark};
+    const fontprep::fit::Result result = font.fit();
+    EXPECT_EQ(result.standard, standard);
+    for (const Letter& letter : letters) {
+      SCOPED_TRACE(letter.code);
+      const std::vector<std::string> rows = kept(result.cells[letter.code - 32]);
+      EXPECT_EQ(std::vector(rows.begin(), rows.begin() + 2), letter.drawn_mark);
+      EXPECT_TRUE(within(strokes(capital_e), strokes(rows)));
+    }
+    EXPECT_TRUE(result.unmarked.empty());
+    const std::vector<std::string> notes = fontprep::fit::notes(result);
+    EXPECT_EQ(std::ranges::count(notes,
+                                 "Standard marks drawn over a shorter letter: 0xC8 0xC9 "
+                                 "0xCA 0xCB"),
+              standard.empty() ? 0 : 1);
+  }
 }
 
 // A letter whose mark cannot be kept is said among the letters made alike:

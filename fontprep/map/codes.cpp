@@ -50,13 +50,16 @@ Letters letters_of(const letters::CodepageTable& wanted) {
     if (!wanted[code] || !found.letters[code - first_code]) continue;
     std::optional<letters::Decomposition> decomposed = letters::decomposition(*wanted[code]);
     fit::Accent& accent = found.accents[code - first_code];
-    if (decomposed) accent.below = decomposed->below();
-    for (; decomposed; decomposed = letters::decomposition(decomposed->base))
+    if (decomposed) accent.below = decomposed->below(), accent.mark = decomposed->mark;
+    for (; decomposed; decomposed = letters::decomposition(decomposed->base)) {
       if (const auto base = code_of.find(decomposed->base);
           base != code_of.end() && found.letters[base->second - first_code]) {
         accent.base = base->second;
         break;
       }
+      // Drawn on a letter under two marks, it has no one mark.
+      accent.mark = 0;
+    }
   }
   return found;
 }

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "fnt.h"
 #include "font_builder.h"
 #include "glyphpick_records.h"
-#include "convert.h"
+#include "marks.h"
 #include "run.h"
 
 namespace {
@@ -1356,6 +1357,30 @@ TEST(RealFonts, FitDrawsAcutesAndGravesAsStrokes) {
       EXPECT_EQ(std::popcount(first), 1) << code;
       EXPECT_EQ(second, step > 0 ? first >> 1 : first << 1) << code;
     }
+  }
+}
+
+// Narrow and slanted outline fonts drawn 10 pixels high draw the marks of
+// accented letters one pixel high or alike, Â Ã Ä with the same two: those
+// take standard marks, and the note says which, so that at most one
+// accented letter of CP1252 is lost or alike on the rows glyphpick keeps.
+TEST(RealFonts, MarksTooSmallToTellApartTakeStandardOnes) {
+  const std::string truetype = "/usr/share/fonts/truetype/";
+  const std::vector<std::pair<std::string, std::string>> fonts = {
+      {truetype + "dejavu/DejaVuSansCondensed.ttf", "fonts-dejavu-core"},
+      {truetype + "dejavu/DejaVuSansCondensed-Oblique.ttf", "fonts-dejavu-core"},
+      {truetype + "liberation/LiberationSansNarrow-Italic.ttf", "fonts-liberation"},
+  };
+  if (const std::string why = missing_fonts(fonts); !why.empty()) GTEST_SKIP() << why;
+  kit::Scratch dir;
+  for (const auto& [font, package] : fonts) {
+    SCOPED_TRACE(font);
+    const kit::Outcome outcome = fontprep(dir, {font, "made"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nStandard marks drawn over a shorter letter: "), std::string::npos)
+        << outcome.err;
+    const fnt::Cells cells = fnt::cells_as_read(bytes_of_file((dir / "made.fnt").string()));
+    EXPECT_LE(letters::marks_lost_or_alike("CP1252", cells).size(), 1u);
   }
 }
 
