@@ -195,7 +195,8 @@ TEST(Fit, AccentedCapitalsKeepTheirMarks) {
 // outline font drawn small draws È and É with one pixel and Ê and Ë with
 // the same two, take standard marks over the shortened body, each its own
 // and centred over it: Ë's dots a row higher, not to be Ê's lower row.
-// Marks already each its own keep the source's drawing, a row of it.
+// Marks already each its own keep the source's drawing: a row of it, or
+// an acute's or grave's first two rows where one row would be one pixel.
 TEST(Fit, MarksTheSourceDrawsAlikeTakeStandardOnes) {
   struct Letter {
     int code;
@@ -214,8 +215,8 @@ TEST(Fit, MarksTheSourceDrawsAlikeTakeStandardOnes) {
         {0xCB, 0x0308, {"..##...."}, {"..#.#...", "........"}}},
        {0xC8, 0xC9, 0xCA, 0xCB}},
       {"each its own",
-       {{0xC8, 0x0300, {"..#.....", "...#...."}, {"..#.....", "........"}},
-        {0xC9, 0x0301, {"....#...", "...#...."}, {"....#...", "........"}},
+       {{0xC8, 0x0300, {"..#.....", "...#...."}, {"..#.....", "...#...."}},
+        {0xC9, 0x0301, {"....#...", "...#...."}, {"....#...", "...#...."}},
         {0xCB, 0x0308, {"..#.#...", "........"}, {"..#.#...", "........"}}},
        {}},
   };

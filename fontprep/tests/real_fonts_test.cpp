@@ -993,8 +993,9 @@ TEST(RealFonts, FitDrawsAtTheReadingSizeOfFewestProblems) {
 // A size at which nine rows cut rows of the letters' bodies (the tops of
 // F and P, the bars of e and s) is passed over for one that keeps them,
 // though it keeps more marks: at 12 pixels Liberation Sans Narrow Bold read
-// 69 by OCR, at 11 95. A size that keeps as many rows as a smaller one is
-// still chosen by its marks.
+// 69 by OCR, at 11 95; its bold italic, whose marks are each its own at 10
+// and 11, takes 10, the first tried. A size that keeps as many rows as a
+// smaller one is still chosen by its marks.
 TEST(RealFonts, FitDrawsAtASizeThatKeepsTheLettersWhole) {
   const std::string liberation = "/usr/share/fonts/truetype/liberation/";
   const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
@@ -1004,7 +1005,7 @@ TEST(RealFonts, FitDrawsAtASizeThatKeepsTheLettersWhole) {
   };
   const std::vector<Case> cases = {
       {liberation + "LiberationSansNarrow-Bold.ttf", "fonts-liberation", 11},
-      {liberation + "LiberationSansNarrow-BoldItalic.ttf", "fonts-liberation", 11},
+      {liberation + "LiberationSansNarrow-BoldItalic.ttf", "fonts-liberation", 10},
       {dejavu + "DejaVuSerif-Italic.ttf", "fonts-dejavu-extra", 11},
       {liberation + "LiberationSerif-Regular.ttf", "fonts-liberation", 11},
   };
