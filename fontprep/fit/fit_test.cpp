@@ -94,12 +94,15 @@ const std::vector<std::string> capital_o = {".#####..", "#.....#.", "#.....#.",
 // stroke: a row that repeats its neighbour loses nothing, and the bars of E
 // and T and the crossbar of H stay, whichever rows were doubled.
 TEST(Fit, KeepsTheRowsThatCarryTheLetters) {
-  const std::vector<std::vector<std::size_t>> doublings = {
-      {1, 3, 6},  // stems and sides
-      {2, 5, 7},
-      {0, 4, 8},  // the bars themselves
+  const struct {
+    std::vector<std::size_t> doubled;
+    std::string rows_kept;
+  } doublings[] = {
+      {{1, 3, 6}, "0 1 2 3 4 6 7 9 11"},  // stems and sides
+      {{2, 5, 7}, "0 1 2 3 4 5 7 9 11"},
+      {{0, 4, 8}, "0 1 2 3 4 5 7 9 11"},  // the bars themselves
   };
-  for (const std::vector<std::size_t>& doubled : doublings) {
+  for (const auto& [doubled, rows_kept] : doublings) {
     SCOPED_TRACE(::testing::PrintToString(doubled));
     const Font font({{'E', drawn(doubling(capital_e, doubled))},
                      {'H', drawn(doubling(capital_h, doubled))},
@@ -112,7 +115,9 @@ TEST(Fit, KeepsTheRowsThatCarryTheLetters) {
     EXPECT_EQ(strokes(kept(result.cells['O' - 32])), strokes(capital_o));
     EXPECT_EQ(result.baseline, 10);
     EXPECT_TRUE(result.losing.empty() && result.alike.empty() && result.inkless.empty());
-    EXPECT_EQ(fontprep::fit::notes(result).front().substr(0, 10), "Rows kept:");
+    EXPECT_EQ(
+        fontprep::fit::notes(result),
+        std::vector<std::string>{"Rows kept: " + rows_kept + " of 0 to 11, baseline under row 11"});
   }
 }
 
@@ -564,7 +569,11 @@ TEST(Fit, ColumnsSignsAndTheBaseline) {
   EXPECT_EQ(kept(result.cells['E' - 32]), capital_e);
   EXPECT_TRUE(result.inkless.empty());
   EXPECT_NE(result.cells['_' - 32], fnt::Cell{});
-  EXPECT_EQ(fontprep::fit::notes(result)[1].substr(0, 13), "Columns kept:");
+  EXPECT_EQ(fontprep::fit::notes(result),
+            (std::vector<std::string>{
+                "Rows kept: 0 1 2 3 4 5 6 7 8 of 0 to 11, baseline under row 8",
+                "Columns kept: 0 1 2 3 4 5 6 8 of 0 to 8, in the glyphs wider than 8: H O",
+                "Rows of their own: _"}));
   // Under row 8 the baseline has two rows below it, and the capitals lose
   // two of theirs, but not the bars of E.
   const fontprep::fit::Result lower = font.fit(8);
