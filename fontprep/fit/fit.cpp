@@ -66,7 +66,7 @@ inline int unrepeated(const std::vector<Line>& at, int d, int a, int b) {
 // as the `forced_index`th, where that is given too, and with at least
 // `after_forced` lines kept after it; so is every line from `whole.first`
 // to `whole.second`, where given. At least `before.second` lines are kept
-// before line `before.first`.
+// before line `before.first`. None, where no choice keeps all of those.
 std::vector<int> choose(const std::vector<Lines>& glyphs,
                         const std::vector<std::pair<std::size_t, std::size_t>>& pairs, int n,
                         int count, std::optional<int> forced, std::optional<int> forced_index,
@@ -144,6 +144,7 @@ std::vector<int> choose(const std::vector<Lines>& glyphs,
   for (int b = 1; b <= n; ++b)
     if (const Cost cost = best[index(count, b)] + at(b, n + 1); cost < least)
       least = cost, last = b;
+  if (least >= impossible) return {};
   std::vector<int> kept(static_cast<std::size_t>(count));
   for (int c = count; c >= 1; --c) {
     kept[static_cast<std::size_t>(c - 1)] = last;
@@ -992,6 +993,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
               return lines[0].at[static_cast<std::size_t>(line)].any();
             }))
           own_kept = choose(lines, apart, own.high - own.low + 1, kept_rows, {}, {});
+        if (own_kept.empty()) break;
         const int own_lost = loss(lines[0].at, own_kept);
         const fnt::Cell before = result.cells[code];
         std::vector<int> shared = std::exchange(chosen[code], to_rows(own_kept, own.low));
@@ -1184,7 +1186,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     return attempt;
   };
   // The rows of the best attempt, at least `over.second` of them before
-  // line `over.first`.
+  // line `over.first`; none where no choice keeps that many there.
   const auto best_rows = [&](std::pair<int, int> over) {
     std::optional<std::pair<Attempt, std::vector<int>>> best;
     std::vector<std::vector<int>> tried;
@@ -1196,7 +1198,7 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
       for (int round = 0; round < rounds; ++round) {
         const std::vector<int> kept = choose(rows, pairs, n, kept_rows, baseline_line,
                                              baseline_index, descender_rows, small_letters, over);
-        if (std::ranges::find(tried, kept) != tried.end()) break;
+        if (kept.empty() || std::ranges::find(tried, kept) != tried.end()) break;
         tried.push_back(kept);
         const Attempt attempt = make(kept, false);
         for (const int code : attempt.result.inkless)
@@ -1212,13 +1214,16 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
         if (attempt.problems == 0 || !fewer) break;
       }
     }
-    return best->second;
+    return best ? best->second : std::vector<int>{};
   };
   std::vector<int> kept = best_rows({0, 0});
-  // Chosen again where they leave ascenders fewer rows than they need.
+  if (kept.empty()) return std::nullopt;
+  // Chosen again where they leave ascenders fewer rows than they need, and
+  // where rows over the baseline are enough for that.
   if (std::ranges::count_if(kept, [&](int line) { return line < over_small_letters.first; }) <
       over_small_letters.second)
-    kept = best_rows(over_small_letters);
+    if (std::vector<int> again = best_rows(over_small_letters); !again.empty())
+      kept = std::move(again);
   return make(kept, true).result;
 }
 
