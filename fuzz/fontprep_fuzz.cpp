@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "fnt.h"
 #include "formats.h"
-#include "convert.h"
 #include "source.h"
 
 namespace {

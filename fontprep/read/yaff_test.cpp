@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "fnt.h"
 #include "fontprep_test.h"
-#include "convert.h"
 #include "run.h"
 
 namespace {

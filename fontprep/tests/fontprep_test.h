@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bytes.h"
-#include "fnt.h"
 #include "convert.h"
+#include "fnt.h"
 #include "run.h"
 
 namespace fontprep_tests {
