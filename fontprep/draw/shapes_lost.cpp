@@ -7,24 +7,6 @@
 namespace fontprep {
 namespace {
 
-// A glyph's rows as the eight columns of its cell show them, MSB first:
-// the columns fitting kept of a glyph wider than the cell.
-std::vector<std::uint8_t> narrowed(const fit::Drawing& drawing, bool wide,
-                                   std::span<const int> columns) {
-  std::vector<std::uint8_t> rows;
-  const int width = wide ? static_cast<int>(columns.size()) : fit::kept_columns;
-  for (const fit::Line& line : drawing.rows) {
-    std::uint8_t bits = 0;
-    for (int x = 0; x < width; ++x) {
-      const int source = (wide ? columns[static_cast<std::size_t>(x)] : x) - drawing.left;
-      if (source >= 0 && source < fit::most_lines && line[static_cast<std::size_t>(source)])
-        bits |= static_cast<std::uint8_t>(0x80 >> x);
-    }
-    rows.push_back(bits);
-  }
-  return rows;
-}
-
 // `rows` without the blank rows before and after their ink: a blank row
 // counts only between strokes.
 std::span<const std::uint8_t> within_ink(std::span<const std::uint8_t> rows) {
@@ -44,7 +26,7 @@ int rows_lost(std::span<const fit::Drawing, fit::glyphs> drawings,
     const fit::Drawing& drawing = drawings[index];
     if (!letters[index] || drawing.empty()) continue;
     const bool wide = std::ranges::find(result.wide, code) != result.wide.end();
-    const std::vector<std::uint8_t> source = narrowed(drawing, wide, result.columns);
+    const std::vector<std::uint8_t> source = fit::narrowed_rows(drawing, wide, result.columns);
     // Descenders are left out: nine rows keep only a row or two of them
     // at any size.
     const auto body_rows =

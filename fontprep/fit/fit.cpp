@@ -267,16 +267,7 @@ struct Narrow {
 };
 
 Narrow narrow(const Drawing& drawing, bool wide, std::span<const int> columns) {
-  Narrow narrowed{drawing.top, {}};
-  for (const Line& line : drawing.rows) {
-    std::uint8_t bits = 0;
-    for (int x = 0; x < (wide ? static_cast<int>(columns.size()) : kept_columns); ++x) {
-      const int source = wide ? columns[x] - drawing.left : x - drawing.left;
-      if (source >= 0 && source < most_lines && line[source]) bits |= 0x80 >> x;
-    }
-    narrowed.rows.push_back(bits);
-  }
-  return narrowed;
+  return {drawing.top, narrowed_rows(drawing, wide, columns)};
 }
 
 // An accented letter's kept rows, as its mark is judged and drawn.
@@ -1225,6 +1216,20 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
     if (std::vector<int> again = best_rows(over_small_letters); !again.empty())
       kept = std::move(again);
   return make(kept, true).result;
+}
+
+std::vector<std::uint8_t> narrowed_rows(const Drawing& drawing, bool wide,
+                                        std::span<const int> columns) {
+  std::vector<std::uint8_t> rows;
+  for (const Line& line : drawing.rows) {
+    std::uint8_t bits = 0;
+    for (int x = 0; x < (wide ? static_cast<int>(columns.size()) : kept_columns); ++x) {
+      const int source = wide ? columns[x] - drawing.left : x - drawing.left;
+      if (source >= 0 && source < most_lines && line[source]) bits |= 0x80 >> x;
+    }
+    rows.push_back(bits);
+  }
+  return rows;
 }
 
 std::vector<std::string> notes(const Result& result) {

@@ -124,6 +124,11 @@ std::optional<Result> fit(std::span<const Drawing, glyphs> drawings,
 // The lines that say what fit() did, each within 200 characters.
 std::vector<std::string> notes(const Result& result);
 
+// A glyph's rows as the eight columns of its cell show them, MSB first:
+// the columns `columns` where it is `wide`, else its first eight.
+std::vector<std::uint8_t> narrowed_rows(const Drawing& drawing, bool wide,
+                                        std::span<const int> columns);
+
 }  // namespace fontprep::fit
 
 #endif
